@@ -85,8 +85,7 @@ bool TCleanGroup::LoadItems() {
           QStringLiteral("TCleanGroup.LoadItems - input, itemCount=%1").arg(paramsDS.size()));
     for (const catalog::TCleanItemParams& row : paramsDS.rows()) {
         std::unique_ptr<TbaseCleanItem> item = createItem(row);
-        // Items with nothing to search on this machine are not offered.
-        if (!item || (item->TypeID() != 3 && item->VarList.isEmpty())) {
+        if (!item || !worthOffering(*item)) {
             continue;
         }
         item->SetActiveFlag(row.ACTIVE);
@@ -111,12 +110,30 @@ bool TCleanGroup::LoadItems() {
     return true;
 }
 
+bool TCleanGroup::worthOffering(const TbaseCleanItem& item) const {
+    if (item.TypeID() == 3) {
+        return item.iD != kClipboardItemId || ctx_.clipboard;
+    }
+    return !item.VarList.isEmpty();
+}
+
+bool TCleanGroup::isOffered(const catalog::TCleanItemParams& row) const {
+    return FindParamFromName(row.LAT_NAME) != nullptr;
+}
+
 void TCleanGroup::inner_ChangeActiveEvent(TbaseCleanItem* item, bool& aNewActive) {
     catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     const int index = paramsDS.indexOfLatName(item->Lat_name);
     if (index >= 0) {
         paramsDS.rows()[static_cast<size_t>(index)].ACTIVE = aNewActive;
-        fcomm_Regime = catalog::DetectRegime(paramsDS);
+        // The rows of items not offered keep their stored selection but select nothing.
+        catalog::TCleanItemsTable offeredRows;
+        for (const catalog::TCleanItemParams& row : paramsDS.rows()) {
+            if (isOffered(row)) {
+                offeredRows.append(row);
+            }
+        }
+        fcomm_Regime = catalog::DetectRegime(offeredRows);
     }
 }
 
@@ -238,7 +255,7 @@ QString TCleanGroup::GetItemsCaptions(int32_t aType, QChar aDelimeter, bool aonl
     QString text;
     int number = 0;
     for (const catalog::TCleanItemParams& row : ctx_.database.FDMemTable_Items.rows()) {
-        if ((aonlyActive && !row.ACTIVE) || (aType != 0 && row.TYPE != aType)) {
+        if ((aonlyActive && !row.ACTIVE) || (aType != 0 && row.TYPE != aType) || !isOffered(row)) {
             continue;
         }
         text += aDelimeter + QString::number(++number) + QStringLiteral(". ") + row.CAPTION +

@@ -148,6 +148,10 @@ private:
     void inner_ChangeStatusEvent(TbaseCleanItem* item, const QString& text);
     void inner_ChangeDataEvent(TbaseCleanItem* item, const helpers::TwCleanRecord* record);
     std::unique_ptr<TbaseCleanItem> createItem(const catalog::TCleanItemParams& row);
+    // Items with nothing to search on this machine are not offered, nor is the clipboard item
+    // without a clipboard; their parameter rows stay, but count nowhere.
+    bool worthOffering(const TbaseCleanItem& item) const;
+    bool isOffered(const catalog::TCleanItemParams& row) const;
     bool matchesAction(const TbaseCleanItem& item, int32_t actID) const;
     bool startWorker(int32_t grRegime, int32_t actID, int32_t killRegime);
     // Runs a statement text of the group's own on the main thread while the worker waits.

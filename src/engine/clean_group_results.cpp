@@ -13,6 +13,7 @@
 #include "diagnostics/code_trace.h"
 #include "diagnostics/date_time.h"
 #include "engine/duration_text.h"
+#include "engine/imitation_mode.h"
 #include "helpers/display_text.h"
 #include "stores/sqlite_error.h"
 #include "stores/working_database.h"
@@ -176,7 +177,7 @@ int64_t TCleanGroup::tickCount() const {
         .count();
 }
 
-bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t actID) {
+bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t) {
     TCleanResultRecord& r = aRunflag ? FRunresult : FAnalyzeResult;
     r = TCleanResultRecord();
     trace("enter:", QStringLiteral("TCleanGroup.inner_CalcResult"));
@@ -201,13 +202,6 @@ bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t actID) {
             ok = false;
         }
     }
-    for (const auto& item : Params) {
-        if (item->TypeID() == 3 && item->GetActiveFlag() && matchesAction(*item, actID) &&
-            item->iD != 0) {
-            r.FilesCount += item->Count();
-            r.FilesSize += item->CleanSize;
-        }
-    }
     r.FilesSizeStr = sizeText(r.FilesSize);
     r.RegSizeStr = helpers::SizeToStr(2, r.RegSize);
     r.State = 0;
@@ -221,7 +215,7 @@ bool TCleanGroup::inner_FillResultDataFromDB(int32_t arg) {
     stores::TCleanResultTable& resultDS = ctx_.database.FDMemTable_Result;
     resultDS.clear();
     for (const catalog::TCleanItemParams& param : ctx_.database.FDMemTable_Items.rows()) {
-        if (param.ACTIVE) {
+        if (param.ACTIVE && isOffered(param)) {
             stores::TCleanResultRow row;
             row.ID = param.ID;
             row.TYPE = param.TYPE;
@@ -363,7 +357,8 @@ QString TCleanGroup::FormatCalcResult(int32_t aFormatSign, bool aRunFlag,
 
 int32_t TCleanGroup::SetCalcResultToHistory(bool aRunFlag, int32_t aCRegime, double aSum,
                                             const QString& aAppVersion) {
-    if (!aRunFlag || !ctx_.history) {
+    // An imitation changed nothing, so there is no cleaning to record.
+    if (!aRunFlag || ImitationMode() || !ctx_.history) {
         return -1;
     }
     const QDateTime now = QDateTime::currentDateTime();

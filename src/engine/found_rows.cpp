@@ -23,6 +23,21 @@ void traceError(const char* where, const stores::SqliteError& e) {
                           QString::fromLatin1(where) + QString::fromUtf8(e.what()));
 }
 
+// Runs a bound statement for one row; a row that cannot be written costs only itself, and the
+// trace names it.
+void writeRow(stores::SqliteStatement& s, const char* where, int64_t id, const QString& name) {
+    try {
+        s.step();
+    } catch (const stores::SqliteError& e) {
+        diagnostics::TraceCmd(QStringLiteral("err:"),
+                              QStringLiteral("%1 row ID=%2 %3 not written: %4")
+                                  .arg(QLatin1String(where))
+                                  .arg(id)
+                                  .arg(name, QString::fromUtf8(e.what())));
+    }
+    s.reset();
+}
+
 // Parameters by position, in the order of the statement: this runs for every file found.
 void bindFileRow(stores::SqliteStatement& s, const helpers::TwCleanRecord& r,
                  const QLocale& locale) {
@@ -126,6 +141,7 @@ void FoundRowsWriter::writeBatches() {
 
 void FoundRowsWriter::write(const Batch& batch) {
     const bool files = table_ == RowTable::Files;
+    const char* where = files ? "FoundRowsWriter(Files_T):" : "FoundRowsWriter(Regs_T):";
     try {
         const auto lock = db_.LockConnection();
         stores::SqliteTransaction transaction(lock.db());
@@ -139,8 +155,7 @@ void FoundRowsWriter::write(const Batch& batch) {
             const QLocale locale;
             for (const helpers::TwCleanRecord& r : batch.inserts) {
                 files ? bindFileRow(insert, r, locale) : bindRegRow(insert, r);
-                insert.step();
-                insert.reset();
+                writeRow(insert, where, r.id, r.Name);
             }
         }
         if (!batch.updates.empty()) {
@@ -151,13 +166,13 @@ void FoundRowsWriter::write(const Batch& batch) {
                 update.bindInt64(1, u.state);
                 update.bindInt64(2, u.id);
                 update.bindInt64(3, u.cleanId);
-                update.step();
-                update.reset();
+                writeRow(update, where, u.id, QStringLiteral("state %1").arg(u.state));
             }
         }
         transaction.commit();
     } catch (const stores::SqliteError& e) {
-        traceError(files ? "FoundRowsWriter(Files_T):" : "FoundRowsWriter(Regs_T):", e);
+        // Only what fails for every row (the table itself, the connection) gets here.
+        traceError(where, e);
     }
 }
 

@@ -34,7 +34,8 @@ public:
     // The record's id is the new row's ID.
     void insert(const helpers::TwCleanRecord& record);
     void setState(int64_t id, int32_t cleanId, int32_t state);
-    // Hands what is gathered to the writing thread; a batch that fails is traced and dropped.
+    // Hands what is gathered to the writing thread. A row that cannot be written is traced and
+    // skipped; the rest of its batch is written.
     void flush();
     // Deletes every row of the item at once (after everything gathered is written).
     bool deleteItemRows(int32_t cleanId);

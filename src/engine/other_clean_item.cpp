@@ -4,10 +4,6 @@
 
 namespace tidora::engine {
 
-namespace {
-constexpr int32_t kClipboardId = 12;
-}
-
 TOtherCleanItem::TOtherCleanItem(platform::Machine& machine, ClipboardAccess* clipboard,
                                  int32_t actID, int32_t acatID, int32_t aID,
                                  const QString& aLat_name)
@@ -42,7 +38,7 @@ bool TOtherCleanItem::Run(int32_t) {
     FCurrNum = 0;
     setState(kStateCleaning);
     sendState();
-    if (iD == kClipboardId && clipboard_ && !clipboard_->Empty()) {
+    if (iD == kClipboardItemId && clipboard_ && !clipboard_->Empty()) {
         diagnostics::TraceCmd(
             QStringLiteral("warn:"),
             QStringLiteral("TOtherCleanItem.Run: the clipboard cannot be opened"));

@@ -5,10 +5,14 @@
 
 namespace tidora::engine {
 
+// The item that empties the clipboard; offered only where there is one.
+inline constexpr int32_t kClipboardItemId = 12;
+
 // Neither files nor registry entries: the clipboard and two history items. Stores no rows.
 class TOtherCleanItem : public TbaseCleanItem {
 public:
-    // Without a clipboard (the command-line tool), item 12 reports its entry and empties nothing.
+    // Without a clipboard, item 12 reports its entry and empties nothing; the group does not
+    // offer it then.
     TOtherCleanItem(platform::Machine& machine, ClipboardAccess* clipboard, int32_t actID,
                     int32_t acatID, int32_t aID, const QString& aLat_name);
 

@@ -129,7 +129,8 @@ TEST(CliHistory, CleaningsAreRecordedWithTheirGradesAndCanBeCleared) {
     EXPECT_NE(first.out.find(" Индекс очистки:  "), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("***"), std::string::npos) << first.out;
     ASSERT_EQ(p.run("clean --regime 3").exitCode, 0);
-    ASSERT_EQ(p.run("analyze --regime 3").exitCode, 0);  // analyses are not recorded
+    ASSERT_EQ(p.run("analyze --regime 3").exitCode, 0);          // analyses are not recorded
+    ASSERT_EQ(p.run("clean --regime 3 --imitate").exitCode, 0);  // nor are imitations
 
     const CliRun listed = p.run("history --json");
     ASSERT_EQ(listed.exitCode, 0) << listed.out;
@@ -144,8 +145,8 @@ TEST(CliHistory, CleaningsAreRecordedWithTheirGradesAndCanBeCleared) {
         EXPECT_GE(e.value("index").toDouble(), 0.0);
         EXPECT_LE(e.value("index").toDouble(), 10.0);
     }
-    // The two temporary files, and the pseudo entry of item 51, which counts in every cleaning.
-    EXPECT_EQ(entries[0].toObject().value("files").toInt(), 3);
+    // The two temporary files; the other items' pseudo entries are no files.
+    EXPECT_EQ(entries[0].toObject().value("files").toInt(), 2);
     // The second cleaning found the machine clean.
     EXPECT_GT(entries[1].toObject().value("index").toDouble(),
               entries[0].toObject().value("index").toDouble());

@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_items.h"
 #include "catalog/catalog_texts.h"
+#include "engine/other_clean_item.h"
 #include "engine_fixture.h"
 #include "fixtures/core_application.h"
 #include "fixtures/prefix_builder.h"
@@ -21,7 +22,7 @@ const std::string kLocal = "C:\\users\\anna\\AppData\\Local";
 // A machine with junk for the temporary files (11), the crash dumps (13) and the logs (14), and
 // a group loaded over it with item settings kept in memory.
 struct GroupFixture {
-    GroupFixture() : b(f.tmp / "prefix") {
+    explicit GroupFixture(ClipboardAccess* clipboard = nullptr) : b(f.tmp / "prefix") {
         ::tidora::testing::ensureCoreApplication();
         b.fresh()
             .file(kTemp + "\\a.tmp", "aaaa")
@@ -35,7 +36,7 @@ struct GroupFixture {
         f.db.OnSaveItemRecord = [this](int32_t, const QString& name, QString& value,
                                        const QString&) { stored[name] = value; };
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, nullptr, nullptr},
+            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, clipboard, nullptr},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
@@ -79,11 +80,13 @@ struct GroupFixture {
 };
 
 TEST(CleanGroup, LoadsOfferedItemsAndAppliesRegimes) {
-    GroupFixture g;
+    testing::CountingClipboard clipboard;
+    GroupFixture g(&clipboard);
     TCleanGroup& group = *g.group;
     EXPECT_NE(group.FindParamFromName("tempfiles"), nullptr);
     EXPECT_EQ(group.FindParamFromID(0, 100), nullptr);  // nothing to search: not offered
-    EXPECT_NE(group.FindParamFromID(1, 12), nullptr);   // other items always are
+    EXPECT_NE(group.FindParamFromID(1, 12), nullptr);   // other items are, given a clipboard
+    EXPECT_NE(group.FindParamFromID(3, 52), nullptr);
 
     g.select("1,2,11");
     EXPECT_EQ(group.GetActiveItemsState(","), "11,1,2");  // in catalog order
@@ -113,6 +116,39 @@ TEST(CleanGroup, LoadsOfferedItemsAndAppliesRegimes) {
     group.RenewActiveStatesFromRegime(7);
     EXPECT_EQ(group.GetActiveItemsState(","), "");
     EXPECT_EQ(group.GetCommRegimeDesc(0), "");
+}
+
+// The event logs (no log folder on this machine) and the clipboard (none without a window) are
+// not offered: their parameter rows keep the stored selection, but they show in no selection,
+// report or result row, and regime detection looks past them.
+TEST(CleanGroup, ItemsNotOfferedCountNowhere) {
+    GroupFixture g;
+    TCleanGroup& group = *g.group;
+    constexpr int32_t kEventLogs = 70;
+    EXPECT_EQ(group.FindParamFromID(0, kEventLogs), nullptr);
+    EXPECT_EQ(group.FindParamFromID(0, kClipboardItemId), nullptr);
+    group.RenewActiveStatesFromRegime(1);
+    EXPECT_EQ(group.GetActiveItemsState(","), "10,1,2,50,52,108,109,110");
+
+    ASSERT_TRUE(group.inner_FillResultDataFromDB(1));
+    QList<int32_t> reported;
+    for (const stores::TCleanResultRow& row : g.f.db.FDMemTable_Result.rows()) {
+        reported.append(row.ID);
+    }
+    EXPECT_EQ(reported, (QList<int32_t>{10, 1, 2, 50, 52, 108, 109, 110}));
+    const QString report = group.FormatCalcResult(1, false, "1.0", nullptr, 1);
+    for (const char* caption : {"Журналы событий", "Буфер обмена"}) {
+        EXPECT_EQ(report.indexOf(caption), -1) << caption;
+    }
+    EXPECT_EQ(group.GetItemsCaptions(0, u';', true).indexOf("Журналы событий"), -1);
+
+    TbaseCleanItem* history = group.FindParamFromID(0, 2);
+    history->SetActiveFlag(false);
+    EXPECT_EQ(group.CommRegime(), 0);
+    history->SetActiveFlag(true);
+    EXPECT_EQ(group.CommRegime(), 1);
+    const catalog::TCleanItemsTable& params = g.f.db.FDMemTable_Items;
+    EXPECT_TRUE(params.rows()[static_cast<size_t>(params.indexOfId(kEventLogs))].ACTIVE);
 }
 
 TEST(CleanGroup, PassesWithoutActiveItemsAndSwitchedOffItems) {

@@ -13,6 +13,7 @@
 #include "diagnostics/date_time.h"
 #include "engine/clean_group.h"
 #include "engine/duration_text.h"
+#include "engine/imitation_mode.h"
 #include "engine_fixture.h"
 #include "fixtures/core_application.h"
 #include "fixtures/prefix_builder.h"
@@ -25,7 +26,6 @@ const std::string kTemp = "C:\\users\\anna\\Temp";
 constexpr int32_t kTempFiles = 11;
 constexpr int32_t kClipboard = 12;
 constexpr int32_t kCrashDumps = 13;
-constexpr int32_t kRunMru = 51;
 constexpr int32_t kRegistryDll = 100;
 
 constexpr int kMarked = 1;
@@ -66,6 +66,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         const std::string kilobyte(1000, 'x');
         b.fresh()
+            .key("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDlls")
             .file(kTemp + "\\a.tmp", kilobyte)
             .file(kTemp + "\\b.tmp", kilobyte)
             .file(kTemp + "\\c.tmp", kilobyte);
@@ -81,7 +82,7 @@ protected:
     void startGroup(stores::CleanHistorySink* sink) {
         group.reset();
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, nullptr, sink},
+            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, &clipboard, sink},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
@@ -187,6 +188,7 @@ protected:
     ::tidora::testing::PrefixBuilder b;
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
     FakeHistory history;
+    testing::CountingClipboard clipboard;
     std::unique_ptr<TCleanGroup> group;
     std::vector<AfterEvent> events;
     QLocale previousLocale;
@@ -414,24 +416,24 @@ TEST_F(CleanResults, UnreachableDatabaseLeavesOnlyTheOtherItems) {
     EXPECT_EQ(f.db.FDMemTable_Result.size(), 4);
 }
 
-TEST_F(CleanResults, OtherItemsCountAfterTheirFirstCleaning) {
-    select("12,51");
-    EXPECT_EQ(group->Run(0), 0);
-    // Item 51 counts from its cleaning on, also in later analyses; the clipboard never counts;
-    // neither belongs to the registry action.
+// Other items store no rows and are no files: a cleaning of three files reports three, whatever
+// the other items did, also in later analyses.
+TEST_F(CleanResults, OtherItemsAreNoFiles) {
+    select("11,12,51");
+    group->trRun(0);
+    waitForWorker();
+    EXPECT_EQ(group->RunResult().FilesCount, 3);
+    EXPECT_EQ(clipboard.emptied, 1);
     const struct {
         bool runFlag;
         int32_t actID;
-        int64_t files;
-    } cases[] = {{true, 0, 1}, {false, 0, 1}, {false, 1, 1}, {false, 2, 0}};
+    } cases[] = {{true, 0}, {false, 0}, {false, 1}, {false, 2}};
     for (const auto& c : cases) {
         EXPECT_TRUE(group->inner_CalcResult(c.runFlag, c.actID));
         const TCleanResultRecord& r = c.runFlag ? group->RunResult() : group->AnalyzeResult();
-        EXPECT_EQ(r.FilesCount, c.files) << c.runFlag << " " << c.actID;
-        EXPECT_EQ(r.FilesSize, 0);
-        EXPECT_EQ(r.FilesSizeStr, "0");
+        EXPECT_EQ(r.FilesCount, 3) << c.runFlag << " " << c.actID;
+        EXPECT_EQ(r.FilesSize, 3000);
     }
-    EXPECT_EQ(group->FindParamFromID(0, kRunMru)->Count(), 1);
 }
 
 // The last item decides how an operation ended; the history entry follows the cleaning's state.
@@ -529,6 +531,19 @@ TEST_F(CleanResults, HistoryEntryOfACleaning) {
     group->Calc_AfterProcess(true, 0);
     EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), -1);
     EXPECT_EQ(history.records.size(), 2u);
+}
+
+// An imitation changes nothing, so it is no cleaning to remember.
+TEST_F(CleanResults, AnImitationIsNotRecorded) {
+    SetImitationMode(true);
+    select("11");
+    group->trRun(0);
+    waitForWorker();
+    EXPECT_EQ(group->RunResult().State, kStateCleaned);
+    EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), -1);
+    SetImitationMode(false);
+    EXPECT_TRUE(history.records.empty());
+    EXPECT_TRUE(machine->exists(kTemp + "\\a.tmp"));
 }
 
 TEST_F(CleanResults, WorkerCleaningReportsWhatWasDeleted) {

@@ -8,11 +8,23 @@
 
 #include "engine/base_clean_item.h"
 #include "engine/clean_collect_data.h"
+#include "engine/clipboard_access.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/temp_dir.h"
 #include "stores/working_database.h"
 
 namespace tidora::engine::testing {
+
+// The clipboard is the window's: the engine has none of its own to test with.
+class CountingClipboard : public ClipboardAccess {
+public:
+    bool Empty() override {
+        ++emptied;
+        return opens;
+    }
+    int emptied = 0;
+    bool opens = true;
+};
 
 struct Operation {
     int32_t code;

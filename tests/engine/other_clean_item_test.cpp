@@ -8,22 +8,12 @@
 namespace tidora::engine {
 namespace {
 
-class CountingClipboard : public ClipboardAccess {
-public:
-    bool Empty() override {
-        ++emptied;
-        return opens;
-    }
-    int emptied = 0;
-    bool opens = true;
-};
-
 TEST(OtherItem, ClipboardIsEmptiedOnlyWhenCleaningAndOnlyThroughTheWindow) {
     testing::EngineFixture f;
     ::tidora::testing::PrefixBuilder b(f.tmp / "prefix");
     b.fresh();
     const auto machine = b.openMachine();
-    CountingClipboard clipboard;
+    testing::CountingClipboard clipboard;
     TOtherCleanItem item(*machine, &clipboard, 1, 1, 12, "ClipBoard");
     f.attach(item);
     int reported = 0;
