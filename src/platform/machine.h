@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_types.h"
+#include "platform/icon_image.h"
 #include "platform/op_result.h"
 #include "platform/pe_version.h"
 #include "platform/reg_types.h"
@@ -100,6 +101,10 @@ public:
     // The version resource of an executable or library; nullopt when the file cannot be read,
     // is not one or has none.
     virtual std::optional<PeVersionInfo> fileVersionInfo(std::string_view path) const = 0;
+    // The icon of an .ico, executable or library file as an icon reference ("file,index") names
+    // it (ExtractIcon's numbering), in the picture closest to size x size; nullopt when the file
+    // cannot be read or holds no such icon.
+    virtual std::optional<IconImage> fileIcon(std::string_view path, int index, int size) const = 0;
     // Creates one folder whose parent exists; succeeds when it exists already.
     virtual OpResult createFolder(std::string_view path) = 0;
     // As GetTempPath: with a trailing backslash.

@@ -2,151 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/le_bytes.h"
+#include "platform/pe_resources.h"
 #include "platform/text_utf.h"
 
 namespace tidora::platform {
 namespace {
 
-constexpr uint32_t kResourceDirectory = 2;
-constexpr uint32_t kVersionResourceType = 16;
-constexpr uint32_t kSubdirectoryFlag = 0x80000000U;
 constexpr uint32_t kFixedInfoSignature = 0xFEEF04BDU;
 constexpr size_t kFixedInfoSize = 52;
 constexpr uint16_t kTextBlock = 1;
 
-bool fits(std::string_view b, uint64_t at, uint64_t size) {
-    return at <= b.size() && size <= b.size() - at;
-}
-
-uint16_t u16At(std::string_view b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1])
-                                                                   << 8);
-}
-
-uint32_t u32At(std::string_view b, size_t at) {
-    return u16At(b, at) | static_cast<uint32_t>(u16At(b, at + 2)) << 16;
-}
-
-std::optional<uint16_t> read16(std::string_view b, uint64_t at) {
-    return fits(b, at, 2) ? std::optional<uint16_t>(u16At(b, at)) : std::nullopt;
-}
-
-std::optional<uint32_t> read32(std::string_view b, uint64_t at) {
-    return fits(b, at, 4) ? std::optional<uint32_t>(u32At(b, at)) : std::nullopt;
-}
-
 size_t align4(size_t at) {
     return (at + 3) & ~size_t{3};
-}
-
-struct Section {
-    uint32_t virtualAddress = 0;
-    uint32_t rawSize = 0;
-    uint32_t rawOffset = 0;
-};
-
-// The bytes an RVA maps to, up to the end of its section's data in the file.
-std::optional<std::string_view> atRva(std::string_view file, const std::vector<Section>& sections,
-                                      uint32_t rva) {
-    for (const Section& s : sections) {
-        if (rva < s.virtualAddress || rva - s.virtualAddress >= s.rawSize) {
-            continue;
-        }
-        const uint64_t at = uint64_t{s.rawOffset} + (rva - s.virtualAddress);
-        if (at >= file.size()) {
-            return std::nullopt;
-        }
-        const uint64_t size =
-            std::min<uint64_t>(s.rawSize - (rva - s.virtualAddress), file.size() - at);
-        return file.substr(at, size);
-    }
-    return std::nullopt;
-}
-
-// The resource directory's RVA and the section table; nullopt when this is no PE file.
-std::optional<std::pair<uint32_t, std::vector<Section>>> peLayout(std::string_view file) {
-    if (!file.starts_with("MZ")) {
-        return std::nullopt;
-    }
-    const auto peAt = read32(file, 0x3C);
-    if (!peAt || !fits(file, *peAt, 24) || file.substr(*peAt, 4) != std::string_view("PE\0\0", 4)) {
-        return std::nullopt;
-    }
-    const uint16_t sectionCount = u16At(file, *peAt + 6);
-    const uint16_t optionalSize = u16At(file, *peAt + 20);
-    const uint64_t optionalAt = uint64_t{*peAt} + 24;
-    const auto magic = read16(file, optionalAt);
-    if (!magic || (*magic != 0x10B && *magic != 0x20B)) {
-        return std::nullopt;
-    }
-    const uint64_t directoriesAt = *magic == 0x20B ? 112 : 96;
-    const auto directoryCount = read32(file, optionalAt + directoriesAt - 4);
-    const uint64_t resourceAt = directoriesAt + 8 * kResourceDirectory;
-    if (!directoryCount || *directoryCount <= kResourceDirectory || resourceAt + 8 > optionalSize) {
-        return std::nullopt;
-    }
-    const auto resourceRva = read32(file, optionalAt + resourceAt);
-    if (!resourceRva || *resourceRva == 0) {
-        return std::nullopt;
-    }
-    std::vector<Section> sections;
-    const uint64_t tableAt = optionalAt + optionalSize;
-    for (uint64_t i = 0; i < sectionCount && fits(file, tableAt + 40 * i, 40); ++i) {
-        const size_t at = tableAt + 40 * i;
-        sections.push_back({u32At(file, at + 12), u32At(file, at + 16), u32At(file, at + 20)});
-    }
-    return std::pair{*resourceRva, std::move(sections)};
-}
-
-// The target of entry `index` of the resource directory at `at`, or of its entry with the
-// numeric ID `id` when index is negative.
-std::optional<uint32_t> directoryEntry(std::string_view tree, uint64_t at, int index,
-                                       uint32_t id = 0) {
-    if (!fits(tree, at, 16)) {
-        return std::nullopt;
-    }
-    const uint32_t named = u16At(tree, at + 12);
-    const uint32_t total = named + u16At(tree, at + 14);
-    for (uint32_t i = index < 0 ? named : static_cast<uint32_t>(index); i < total; ++i) {
-        const uint64_t entryAt = at + 16 + 8 * uint64_t{i};
-        if (!fits(tree, entryAt, 8)) {
-            return std::nullopt;
-        }
-        if (index >= 0 || u32At(tree, entryAt) == id) {
-            return u32At(tree, entryAt + 4);
-        }
-    }
-    return std::nullopt;
-}
-
-// The data of the first language of the first version resource.
-std::optional<std::string_view> versionResource(std::string_view file) {
-    const auto layout = peLayout(file);
-    if (!layout) {
-        return std::nullopt;
-    }
-    const auto& [resourceRva, sections] = *layout;
-    const auto tree = atRva(file, sections, resourceRva);
-    if (!tree) {
-        return std::nullopt;
-    }
-    const auto type = directoryEntry(*tree, 0, -1, kVersionResourceType);
-    if (!type || !(*type & kSubdirectoryFlag)) {
-        return std::nullopt;
-    }
-    const auto name = directoryEntry(*tree, *type & ~kSubdirectoryFlag, 0);
-    if (!name || !(*name & kSubdirectoryFlag)) {
-        return std::nullopt;
-    }
-    const auto language = directoryEntry(*tree, *name & ~kSubdirectoryFlag, 0);
-    if (!language || (*language & kSubdirectoryFlag) || !fits(*tree, *language, 8)) {
-        return std::nullopt;
-    }
-    const auto data = atRva(file, sections, u32At(*tree, *language));
-    if (!data) {
-        return std::nullopt;
-    }
-    return data->substr(0, u32At(*tree, *language + 4));
 }
 
 // One block of the version resource: a header, a key, a value and child blocks. Offsets are
@@ -257,7 +125,8 @@ void readTranslations(std::string_view res, const Block& varInfo, PeVersionInfo&
 }  // namespace
 
 std::optional<PeVersionInfo> readPeVersionInfo(std::string_view bytes) {
-    const auto res = versionResource(bytes);
+    const auto resources = PeResources::open(bytes);
+    const auto res = resources ? resources->dataAt(PeResourceType::Version, 0) : std::nullopt;
     if (!res) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/icon_file.h"
 #include "platform/shell_link.h"
 #include "platform/text_utf.h"
 #include "platform/winepfx/freedesktop_trash.h"
@@ -387,17 +388,28 @@ OpResult WinePrefixMachine::emptyRecycleBin() {
 
 // Read-only and without following a final link or waiting on a FIFO named *.lnk; a shortcut is
 // small, so anything large is not one.
-std::optional<PeVersionInfo> WinePrefixMachine::fileVersionInfo(std::string_view path) const {
+std::optional<std::string> WinePrefixMachine::imageBytes(std::string_view path) const {
     constexpr size_t kMaxImageSize = size_t{256} << 20;
     const auto unixPath = localPath(path);
     if (!unixPath) {
         return std::nullopt;
     }
-    const auto file = readSmallFile(AT_FDCWD, *unixPath, kMaxImageSize);
+    auto file = readSmallFile(AT_FDCWD, *unixPath, kMaxImageSize);
     if (!file) {
         return std::nullopt;
     }
-    return readPeVersionInfo(file->text);
+    return std::move(file->text);
+}
+
+std::optional<PeVersionInfo> WinePrefixMachine::fileVersionInfo(std::string_view path) const {
+    const auto bytes = imageBytes(path);
+    return bytes ? readPeVersionInfo(*bytes) : std::nullopt;
+}
+
+std::optional<IconImage> WinePrefixMachine::fileIcon(std::string_view path, int index,
+                                                     int size) const {
+    const auto bytes = imageBytes(path);
+    return bytes ? readIconFile(*bytes, index, size) : std::nullopt;
 }
 
 std::string WinePrefixMachine::shortcutTarget(std::string_view linkPath) const {

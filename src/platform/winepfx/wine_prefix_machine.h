@@ -60,6 +60,7 @@ public:
     DriveType driveType(std::string_view path) const override;
     std::optional<std::string> localPath(std::string_view path) const override;
     std::optional<PeVersionInfo> fileVersionInfo(std::string_view path) const override;
+    std::optional<IconImage> fileIcon(std::string_view path, int index, int size) const override;
     OpResult createFolder(std::string_view path) override;
     std::optional<DiskSpace> diskSpace(std::string_view path) const override;
     std::string tempPath() const override;
@@ -90,6 +91,8 @@ private:
     std::shared_ptr<const EnvironmentBlock> environment() const;
     OpResult afterRegistryChange(OpResult result);
     std::string profileFolderName() const;
+    // The bytes of an executable, library or icon file of a sane size.
+    std::optional<std::string> imageBytes(std::string_view path) const;
 
     std::string prefixDir_;
     WinePrefixOptions options_;
