@@ -1,6 +1,7 @@
 #include "catalog/item_paths.h"
 
 #include "catalog/catalog_items.h"
+#include "catalog/system_empty_keys.h"
 #include "helpers/file_checks.h"
 #include "helpers/registry_access.h"
 #include "helpers/system_facts.h"
@@ -400,6 +401,9 @@ void defineRegistry(DefinitionBuilder& b, int id) {
             b.searchKey("HKLM\\Software");
             if (os.Is64BitOS) {
                 b.searchKey("HKLM\\Software\\Wow6432Node");
+            }
+            for (const SystemEmptyKey& k : SystemEmptyKeys()) {
+                b.plain(b.except, text(k.key), true);
             }
             break;
         case 110:

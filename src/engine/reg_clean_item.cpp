@@ -71,7 +71,8 @@ void TRegCleanItem::runCheck(const QString& key, const helpers::TFoundCallback& 
             }
             break;
         case 109:
-            helpers::CheckEmptyKeys(machine_, 1, key, found);
+            // The catalog lists the keys the system makes empty among the exclusions.
+            helpers::CheckEmptyKeys(machine_, 1, key, ExceptList, found);
             break;
         case 110:
             helpers::CheckAutoRun(machine_, 1, key, found);
@@ -173,16 +174,23 @@ bool TRegCleanItem::deleteEntry(const helpers::TwCleanRecord& record) {
         key = joinKey(record.Name, record.Value);
         wholeKey = true;
     }
+    // A row counts as deleted only when its entry is gone: a link key is there even when its
+    // target is not.
+    const std::string k = key.toStdString();
     if (wholeKey) {
-        if (!machine_.keyExists(root, key.toStdString())) {
-            return true;
+        const auto gone = [&] {
+            return !machine_.isKeyLink(root, k) && !machine_.keyExists(root, k);
+        };
+        if (!gone()) {
+            helpers::DeleteRegKey(machine_, nullptr, record.HomekeyID, key);
         }
-        return helpers::DeleteRegKey(machine_, nullptr, record.HomekeyID, key);
+        return gone();
     }
-    if (!machine_.value(root, key.toStdString(), record.Value.toStdString())) {
-        return true;
+    const auto gone = [&] { return !machine_.value(root, k, record.Value.toStdString()); };
+    if (!gone()) {
+        helpers::DeleteRegValue(machine_, nullptr, record.HomekeyID, key, record.Value);
     }
-    return helpers::DeleteRegValue(machine_, nullptr, record.HomekeyID, key, record.Value);
+    return gone();
 }
 
 void TRegCleanItem::refuseAll(const QString& reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "helpers/clean_record.h"
 #include "platform/machine.h"
@@ -42,9 +43,10 @@ bool CheckInstallerFolders(platform::Machine& machine, int pID, const QString& k
 // uninstall program is missing.
 bool CheckUninstall(platform::Machine& machine, int pID, const QString& key,
                     const TFoundCallback& cb);
-// The subkeys with neither values nor subkeys.
+// The subkeys with neither values nor subkeys, but for those of systemKeys (written like key, with
+// their root prefix), which the system itself creates empty.
 bool CheckEmptyKeys(platform::Machine& machine, int pID, const QString& key,
-                    const TFoundCallback& cb);
+                    const QStringList& systemKeys, const TFoundCallback& cb);
 // The autorun values whose command starts a missing program.
 bool CheckAutoRun(platform::Machine& machine, int pID, const QString& key,
                   const TFoundCallback& cb);

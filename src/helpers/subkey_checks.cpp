@@ -13,7 +13,9 @@ namespace {
 // Whether the subkey (open in reg) is invalid; value receives what the report names.
 using SubkeyTest = std::function<bool(const TRegistry& reg, const QString& name, QString& value)>;
 
-// Reports an invalid subkey by its own path, so that cleaning can remove it.
+// Reports an invalid subkey by its own path, so that cleaning can remove it. A link is judged
+// where its target lives, never as a subkey of its own: deleting it would not remove what it
+// stands for.
 bool checkSubkeys(platform::Machine& machine, int pID, const QString& key, const TFoundCallback& cb,
                   const SubkeyTest& isInvalid) {
     CheckReporter reporter(cb);
@@ -30,7 +32,7 @@ bool checkSubkeys(platform::Machine& machine, int pID, const QString& key, const
             return false;
         }
         const QString path = SubkeyPath(opened->path, name);
-        if (!reg.OpenKeyReadOnly(path)) {
+        if (machine.isKeyLink(reg.RootKey(), path.toStdString()) || !reg.OpenKeyReadOnly(path)) {
             continue;
         }
         QString value;
@@ -81,11 +83,13 @@ bool CheckUninstall(platform::Machine& machine, int pID, const QString& key,
 }
 
 bool CheckEmptyKeys(platform::Machine& machine, int pID, const QString& key,
-                    const TFoundCallback& cb) {
+                    const QStringList& systemKeys, const TFoundCallback& cb) {
+    const QString prefix = key.left(key.indexOf(u'\\') + 1);
     return checkSubkeys(machine, pID, key, cb,
                         [&](const TRegistry& reg, const QString&, QString& value) {
                             value = reg.CurrentPath();
-                            return reg.GetValueNames().isEmpty() && reg.GetKeyNames().isEmpty();
+                            return reg.GetValueNames().isEmpty() && reg.GetKeyNames().isEmpty() &&
+                                   !systemKeys.contains(prefix + value, Qt::CaseInsensitive);
                         });
 }
 

@@ -52,6 +52,8 @@ public:
 
     // ---- Registry ----
     virtual bool keyExists(RegRoot root, std::string_view key) const = 0;
+    // The key is a symbolic link to another key; its last component is not followed.
+    virtual bool isKeyLink(RegRoot root, std::string_view key) const = 0;
     // Subkey names in stored order; nullopt when the key does not exist.
     virtual std::optional<std::vector<std::string>> subkeyNames(RegRoot root,
                                                                 std::string_view key) const = 0;

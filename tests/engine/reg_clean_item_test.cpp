@@ -69,11 +69,8 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
     EXPECT_EQ(f.rows("Regs_T", "VALUE", 110), (Rows{{"Gone", 1}}));
     EXPECT_EQ(f.rows("Regs_T", "NAME", 106),
               (Rows{{"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\gone.exe", 1}}));
-    const Rows emptyRows = f.rows("Regs_T", "NAME", 109);
-    ASSERT_FALSE(emptyRows.empty());
-    EXPECT_NE(std::find(emptyRows.begin(), emptyRows.end(),
-                        std::pair<QString, int>{"Software\\EmptyVendor", 1}),
-              emptyRows.end());
+    // The keys the system itself leaves empty (Policies, Registered Applications) are no junk.
+    EXPECT_EQ(f.rows("Regs_T", "NAME", 109), (Rows{{"Software\\EmptyVendor", 1}}));
 
     for (TRegCleanItem* item : {&autorun, &appPaths, &empty}) {
         item->Run(0);
@@ -92,6 +89,39 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
     EXPECT_TRUE(p.machine->keyExists(RegRoot::LocalMachine, appPathsKey + "\\app.exe"));
     EXPECT_FALSE(p.machine->keyExists(RegRoot::CurrentUser, "Software\\EmptyVendor"));
     EXPECT_TRUE(p.machine->keyExists(RegRoot::CurrentUser, "Software\\UsedVendor"));
+}
+
+// A link key is judged where its target lives: an empty key reached through a link too is
+// reported once, by its own path, and a link whose target is gone not at all. A row naming a link
+// is marked deleted only once the link itself is gone from the hive.
+TEST(RegItem, LinkKeysAreNeverEmptyKeysOfTheirOwn) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    p.b.key("HKLM\\Software\\Lonely")
+        .linkKey("HKLM\\Software\\Wow6432Node\\Lonely", "HKLM\\Software\\Lonely")
+        .linkKey("HKCU\\Software\\Dangling", "HKCU\\Software\\Nowhere")
+        .write();
+    TRegCleanItem empty(*p.machine, nullptr, 2, 1, 109, "RegNotApps");
+    f.attach(empty);
+    empty.AnalysisRun(0);
+    EXPECT_EQ(f.rows("Regs_T", "NAME", 109),
+              (Rows{{"Software\\EmptyVendor", 1}, {"Software\\Lonely", 1}}));
+
+    {
+        const auto lock = f.db.LockConnection();
+        lock.db().exec(
+            "insert into Regs_T (ID, CLEAN_ID, HOMEKEY, NAME, STATE, ACTIVE, P_ID) "
+            "values (100, 109, 1, 'Software\\Dangling', 1, 1, 1);");
+    }
+    empty.Run(0);
+    EXPECT_EQ(
+        f.rows("Regs_T", "NAME", 109),
+        (Rows{{"Software\\EmptyVendor", 2}, {"Software\\Lonely", 2}, {"Software\\Dangling", 2}}));
+    const std::string hives = p.hives();
+    for (const char* gone : {"[Software\\\\Lonely]", "[Software\\\\Dangling]"}) {
+        EXPECT_EQ(hives.find(gone), std::string::npos) << gone;
+    }
 }
 
 TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {

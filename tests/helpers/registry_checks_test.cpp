@@ -51,7 +51,10 @@ bool uninstall(platform::Machine& m, const QString& k, const TFoundCallback& cb)
     return CheckUninstall(m, 2, k, cb);
 }
 bool emptyKeys(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
-    return CheckEmptyKeys(m, 1, k, cb);
+    // Told in another letter case than the hive's.
+    const QString systemMade =
+        QString(junk::kVendors).toUpper() + u'\\' + QString(junk::kSystemMadeVendor).toLower();
+    return CheckEmptyKeys(m, 1, k, {systemMade}, cb);
 }
 bool autoRun(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
     return CheckAutoRun(m, 1, k, cb);

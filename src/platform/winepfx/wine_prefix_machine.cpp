@@ -155,6 +155,10 @@ bool WinePrefixMachine::keyExists(RegRoot root, std::string_view key) const {
     return registry_.keyExists(root, key);
 }
 
+bool WinePrefixMachine::isKeyLink(RegRoot root, std::string_view key) const {
+    return registry_.isLink(root, key);
+}
+
 std::optional<std::vector<std::string>> WinePrefixMachine::subkeyNames(RegRoot root,
                                                                        std::string_view key) const {
     return registry_.subkeyNames(root, key);

@@ -38,6 +38,7 @@ public:
 
     const std::string& prefixDir() const { return prefixDir_; }
     bool keyExists(RegRoot root, std::string_view key) const override;
+    bool isKeyLink(RegRoot root, std::string_view key) const override;
     std::optional<std::vector<std::string>> subkeyNames(RegRoot root,
                                                         std::string_view key) const override;
     std::optional<std::vector<RegValue>> values(RegRoot root, std::string_view key) const override;

@@ -270,6 +270,22 @@ bool WineRegistry::keyExists(RegRoot root, std::string_view key) const {
     return subkeyNames(root, key).has_value();
 }
 
+bool WineRegistry::isLink(RegRoot root, std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    refreshAll();
+    auto components = splitKey(key);
+    if (components.empty()) {
+        return false;
+    }
+    for (const Base& base : bases(root, components)) {
+        const auto at = find(base, components, false);
+        if (at && files_[at->hive].hive->isLink(at->node)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::vector<std::string>> WineRegistry::subkeyNames(RegRoot root,
                                                                   std::string_view key) const {
     std::lock_guard lock(mutex_);

@@ -30,6 +30,8 @@ public:
     std::string arch() const;
 
     bool keyExists(RegRoot root, std::string_view key) const;
+    // A #link key, found without following its last component.
+    bool isLink(RegRoot root, std::string_view key) const;
     std::optional<std::vector<std::string>> subkeyNames(RegRoot root, std::string_view key) const;
     std::optional<std::vector<RegValue>> values(RegRoot root, std::string_view key) const;
     std::optional<RegValue> value(RegRoot root, std::string_view key, std::string_view name) const;
