@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "app/run_progress.h"
+
+namespace tidora::app {
+
+// The result of a finished analysis or cleaning as a window shows it.
+struct TwResultRecord {
+    QString countStr;
+    int32_t runSign = 0;
+    int32_t actionID = 0;  // 1 file system, 2 registry
+    int32_t resCode = 0;   // state of the current clean item: 3 analysed, 7 cleaned
+    QString actionName;
+    QString operationName;
+    QString StateDesc;
+    QString infoSizeStr;
+    QString infoCountStr;
+    QString operationTimeStr;
+};
+
+// The visible window the controller drives: the main window in a normal run, the progress dialog
+// in a scheduled one. Every call comes on the main thread.
+class TwRunView {
+public:
+    virtual ~TwRunView() = default;
+
+    virtual void SetPositionData(const TwProgressRecord& aProgressRec) = 0;
+    virtual void SetResultData(const TwResultRecord& aresRec) = 0;
+    // The run report, modal over this view; coefficient -1 shows none.
+    virtual void ShowResultReport(double coefficient, const QString& text) = 0;
+    // The working database's views were read again: grids show their rows anew.
+    virtual void ViewsRefreshed() = 0;
+    // Shown or hidden (minimized) at the request of the window system or another start.
+    virtual void SetRealWindowVisible(bool visible) = 0;
+    // Another start of the program handed over to this one: the window comes to the front.
+    virtual void BringToFront() = 0;
+};
+
+}  // namespace tidora::app

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+#include "ui/base/form_constraints.h"
+
+class QVBoxLayout;
+
+namespace tidora::ui {
+
+class TCaptionPanel;
+class TFrameGrip;
+
+// The program's window base: a borderless translucent window that paints its own rounded body
+// with a glow, a caption band by which it is moved, its own caption buttons and eight edge
+// panels by which it is resized, within its size constraints. Moving and resizing go through the
+// window system where it offers them, otherwise through our own drag arithmetic.
+class TCleanerRForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kBorderWidth = 8;
+    static constexpr QRgb kBodyColor = 0xFF505D66;
+
+    // A dialog is a window of its own over its parent, not a child widget of it.
+    explicit TCleanerRForm(QWidget* parent = nullptr, bool dialog = false);
+    ~TCleanerRForm() override;
+
+    // The window's content goes here, below the caption band.
+    QWidget* clientPanel() const { return pnl_Client_; }
+    TCaptionPanel* captionPanel() const { return pnl_mvCaption_; }
+    // The caption label's text and the window's title.
+    void setCaption(const QString& text);
+    QString caption() const;
+    void setCaptionHeight(int height);
+    // The client panel becomes a light card inset in the body.
+    void UseCardClient();
+
+    TFormConstraints& Constraints() { return FConstraints; }
+    // Makes the constraints the limits of the window (the window system's resizing keeps them).
+    void ApplyConstraints();
+    // Applies bounds through the constraints and the proportion.
+    void SetBoundsRect(const QRect& bounds);
+
+    // Maximize (true) remembers the bounds and fills the screen, beyond the maximum size;
+    // restore (false) brings the remembered bounds back.
+    void Expand(bool maxFlag);
+    bool IsExpanded() const { return state_.maximized; }
+    // Shows maximize and minimize (or restore when maximized); false hides all three.
+    void MinMaxBtnsVisible(bool visible);
+    // Whether the edge panels resize the window.
+    void SetResized(bool resizable);
+    // A proportional window keeps its width to height ratio, taken from its current size.
+    void SetProportional(bool on);
+    void SetPlaceOnDesktop(bool on) { state_.placeDispFlag = on; }
+    // The bounds remembered for restore.
+    QRect ExpandRect() const { return f_ExpandRect; }
+
+    // Centre over the parent window (aSign not 1 and a parent present) or over the screen.
+    void AlignFromOwner(int aSign);
+    void AlignFromRect(const QRectF& aRect);
+    void SetAlignOwnerOnShow(bool on) { AlignOwnerFlag = on; }
+    void SetKeepOnScreen(bool on) { oneDispAlignFlag = on; }
+
+    // A drag on a frame panel (its tag) or, with panel 0, on the caption.
+    void beginFrameDrag(int panel, QPoint globalPos);
+    void continueFrameDrag(QPoint globalPos);
+    void endFrameDrag();
+
+signals:
+    void expandedChanged(bool expanded);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct ManualDrag {
+        int panel;
+        QPoint startMouse;
+        QRect startBounds;
+    };
+
+    void placeGrips();
+    void updateCaptionButtons();
+    void applyExpandedLook();
+    QRect screenArea() const;
+
+    QVBoxLayout* lyt_Client_ = nullptr;
+    TCaptionPanel* pnl_mvCaption_ = nullptr;
+    QWidget* pnl_Client_ = nullptr;
+    std::array<TFrameGrip*, 8> grips_{};
+    TFormConstraints FConstraints;
+    TBoundsState state_;
+    QRect f_ExpandRect{400, 450, 400, 300};
+    bool minMaxVisible_ = true;
+    bool resizable_ = true;
+    bool AlignOwnerFlag = false;
+    bool oneDispAlignFlag = false;
+    bool shownOnce_ = false;
+    int cardInset_ = 0;
+    std::optional<ManualDrag> drag_;
+};
+
+}  // namespace tidora::ui

@@ -1,0 +1,24 @@
+#include "ui/base/elided_label.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace tidora::ui {
+
+TElidedLabel::TElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), mode_(mode) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize TElidedLabel::minimumSizeHint() const {
+    return QSize(1, QLabel::minimumSizeHint().height());
+}
+
+void TElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect box = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), mode_, box.width());
+    style()->drawItemText(&p, box, static_cast<int>(alignment()) | Qt::TextSingleLine, palette(),
+                          isEnabled(), shown, foregroundRole());
+}
+
+}  // namespace tidora::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+namespace tidora::ui {
+
+// A one-line label that shortens its text with an ellipsis when it is narrower than the text,
+// instead of widening its window. Screen readers still get the whole text.
+class TElidedLabel : public QLabel {
+public:
+    explicit TElidedLabel(QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode mode_;
+};
+
+}  // namespace tidora::ui

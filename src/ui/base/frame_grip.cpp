@@ -1,0 +1,52 @@
+#include "ui/base/frame_grip.h"
+
+#include <QMouseEvent>
+
+#include "ui/base/cleaner_window.h"
+#include "ui/base/form_constraints.h"
+
+namespace tidora::ui {
+
+namespace {
+
+Qt::CursorShape cursorFor(int panel) {
+    switch (panel) {
+        case kPanelTopLeft:
+        case kPanelBottomRight:
+            return Qt::SizeFDiagCursor;
+        case kPanelTopRight:
+        case kPanelBottomLeft:
+            return Qt::SizeBDiagCursor;
+        case kPanelTop:
+        case kPanelBottom:
+            return Qt::SizeVerCursor;
+        default:
+            return Qt::SizeHorCursor;
+    }
+}
+
+}  // namespace
+
+TFrameGrip::TFrameGrip(TCleanerRForm& window, int panel)
+    : QWidget(&window), window_(window), panel_(panel) {
+    setCursor(cursorFor(panel));
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TFrameGrip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        window_.beginFrameDrag(panel_, event->globalPosition().toPoint());
+    }
+}
+
+void TFrameGrip::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        window_.continueFrameDrag(event->globalPosition().toPoint());
+    }
+}
+
+void TFrameGrip::mouseReleaseEvent(QMouseEvent*) {
+    window_.endFrameDrag();
+}
+
+}  // namespace tidora::ui

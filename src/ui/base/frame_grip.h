@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tidora::ui {
+
+class TCleanerRForm;
+
+// One of the eight thin panels along a window's edges and corners by which it is resized; its
+// tag says which (TFramePanel).
+class TFrameGrip : public QWidget {
+public:
+    TFrameGrip(TCleanerRForm& window, int panel);
+    int panel() const { return panel_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TCleanerRForm& window_;
+    const int panel_;
+};
+
+}  // namespace tidora::ui

@@ -1,0 +1,53 @@
+#include "ui/base/spinner.h"
+
+#include <QPainter>
+
+namespace tidora::ui {
+
+TSpinner::TSpinner(QWidget* parent, int side)
+    : QWidget(parent), image_(QStringLiteral(":/icons/spinner.svg")) {
+    setFixedSize(side, side);
+    animation_.setStartValue(0.0);
+    animation_.setEndValue(360.0);
+    animation_.setDuration(1000);
+    animation_.setLoopCount(-1);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+void TSpinner::StartRotation() {
+    glyph_ = kNoGlyph;
+    animation_.start();
+    update();
+}
+
+void TSpinner::StopRotation() {
+    animation_.stop();
+    update();
+}
+
+bool TSpinner::IsRotating() const {
+    return animation_.state() == QAbstractAnimation::Running;
+}
+
+void TSpinner::SetGlyph(Glyph glyph) {
+    glyph_ = glyph;
+    update();
+}
+
+void TSpinner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, width(), height());
+    if (IsRotating()) {
+        p.translate(box.center());
+        p.rotate(animation_.currentValue().toDouble());
+        p.translate(-box.center());
+        image_.paint(&p, rect());
+    } else if (glyph_ != kNoGlyph) {
+        const QIcon icon(glyph_ == kCompleted ? QStringLiteral(":/icons/result_done.svg")
+                                              : QStringLiteral(":/icons/result_stopped.svg"));
+        icon.paint(&p, rect());
+    }
+}
+
+}  // namespace tidora::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QIcon>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace tidora::ui {
+
+// A turning image while work goes on (one turn a second, endless); when stopped it shows a result
+// glyph or nothing.
+class TSpinner : public QWidget {
+public:
+    enum Glyph { kNoGlyph = -1, kNotCompleted = 0, kCompleted = 1 };
+
+    explicit TSpinner(QWidget* parent = nullptr, int side = 32);
+
+    // StartRotation: shows the turning image; StopRotation hides it.
+    void StartRotation();
+    void StopRotation();
+    bool IsRotating() const;
+    void SetGlyph(Glyph glyph);
+    Glyph glyph() const { return glyph_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVariantAnimation animation_;
+    QIcon image_;
+    Glyph glyph_ = kNoGlyph;
+};
+
+}  // namespace tidora::ui

@@ -1,0 +1,11 @@
+#pragma once
+
+class QApplication;
+
+namespace tidora::ui {
+
+// The program's look for every window: the Fusion style, a font with Cyrillic letters and
+// Tidora's style sheet.
+void ApplyTidoraStyle(QApplication& app);
+
+}  // namespace tidora::ui

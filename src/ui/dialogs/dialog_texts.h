@@ -1,0 +1,36 @@
+#pragma once
+
+// Every text the dialogs show, in one place.
+namespace tidora::ui::texts {
+
+// Buttons.
+inline constexpr char16_t kOK[] = u"OK";
+inline constexpr char16_t kYes[] = u"Да";
+inline constexpr char16_t kNo[] = u"Нет";
+inline constexpr char16_t kCancel[] = u"Отмена";
+inline constexpr char16_t kProgressCancel[] = u"Отменить";
+
+// The report dialog.
+inline constexpr char16_t kReportCaption[] = u" - Отчет по результатам";
+inline constexpr char16_t kReportKc[] = u"Kc:";
+inline constexpr char16_t kReportTextName[] = u"Текст отчета";
+inline constexpr char16_t kReportKcName[] = u"Коэффициент Kc";
+
+// The message dialog.
+inline constexpr char16_t kCaptionJoint[] = u" - ";
+inline constexpr char16_t kMessageTextName[] = u"Текст сообщения";
+
+// The progress dialog.
+inline constexpr char16_t kPreparing[] = u"Подготовка";
+inline constexpr char16_t kNoData[] = u"--";
+inline constexpr char16_t kPrepareAnalysis[] = u"Подготовка к анализу";
+inline constexpr char16_t kPrepareCleaning[] = u"Подготовка к очистке";
+inline constexpr char16_t kPleaseWait[] = u"подождите...";
+inline constexpr char16_t kRunningOperation[] = u" - выполняется операция";
+inline constexpr char16_t kCheckTime[] = u"Время проверки: ";
+inline constexpr char16_t kFound[] = u"Найдено: ";
+inline constexpr char16_t kPercent[] = u"%";
+inline constexpr char16_t kProgressName[] = u"Ход выполнения";
+inline constexpr char16_t kStateImageName[] = u"Состояние операции";
+
+}  // namespace tidora::ui::texts

@@ -1,0 +1,47 @@
+#include "ui/dialogs/window_dialogs.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+#include "ui/dialogs/message_dialog.h"
+
+namespace tidora::ui {
+
+namespace {
+
+int ask(const QString& text, int buttons, TMessageCRForm::Button safe, QColor color) {
+    QWidget* owner = QApplication::activeModalWidget();
+    TMessageCRForm dialog(owner ? owner : QApplication::activeWindow());
+    dialog.SetCaptionText(QString());
+    dialog.SetButtons(buttons, safe, safe);
+    dialog.SetMemoFont(13, color);
+    dialog.SetText(text);
+    dialog.SetDialogHeight(std::max(TMessageCRForm::kDesignHeight, dialog.FittingHeight()));
+    return dialog.exec();
+}
+
+const QColor kErrorColor = QColor::fromRgba(0xFF800000);
+const QColor kQuestionColor = QColor::fromRgba(0xFF000080);
+
+}  // namespace
+
+void TWindowDialogs::ShowError(const QString& text) {
+    ask(text, TMessageCRForm::kOKButton, TMessageCRForm::kOKButton, kErrorColor);
+}
+
+void TWindowDialogs::ShowWarning(const QString& text) {
+    ask(text, TMessageCRForm::kOKButton, TMessageCRForm::kOKButton, kErrorColor);
+}
+
+bool TWindowDialogs::Confirm(const QString& text) {
+    return ask(text, TMessageCRForm::kOKButton | TMessageCRForm::kCancelButton,
+               TMessageCRForm::kCancelButton, kQuestionColor) == TMessageCRForm::kOKButton;
+}
+
+bool TWindowDialogs::AskYesNo(const QString& text) {
+    return ask(text, TMessageCRForm::kYesButton | TMessageCRForm::kNoButton,
+               TMessageCRForm::kNoButton, kQuestionColor) == TMessageCRForm::kYesButton;
+}
+
+}  // namespace tidora::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frame/user_dialogs.h"
+
+namespace tidora::ui {
+
+// The logic's messages and questions as modal message dialogs over the active window. Questions
+// start with the focus on their cautious answer (Cancel, No), which Escape and closing give too.
+class TWindowDialogs : public frame::UserDialogs {
+public:
+    void ShowError(const QString& text) override;
+    void ShowWarning(const QString& text) override;
+    bool Confirm(const QString& text) override;
+    bool AskYesNo(const QString& text) override;
+};
+
+}  // namespace tidora::ui
