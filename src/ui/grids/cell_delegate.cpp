@@ -1,0 +1,62 @@
+#include "ui/grids/cell_delegate.h"
+
+#include <QPainter>
+
+#include "ui/grids/grid_helper.h"
+
+namespace tidora::ui {
+
+namespace {
+
+const QColor kSelected = QColor::fromRgba(0xFFA2B5D8);
+const QColor kOddRow = QColor::fromRgba(0xFFDCDCDC);
+const QColor kEvenRow = QColor::fromRgba(0xFFFFFFFF);
+const QColor kBorder = QColor::fromRgba(0xFFA9A9A9);
+
+}  // namespace
+
+TGridCellDelegate::TGridCellDelegate(TGridHelper& helper, QObject* parent)
+    : QStyledItemDelegate(parent), helper_(helper) {}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const QRectF cell = option.rect;
+    const bool marked = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->fillRect(cell, marked ? kSelected : (index.row() % 2 ? kOddRow : kEvenRow));
+    painter->setPen(QPen(kBorder, 0.25));
+    painter->drawRect(cell.adjusted(0, 0, -0.25, -0.25));
+
+    const QRectF content = cell.adjusted(4, 2, -4, -2);
+    painter->setFont(option.font);
+    const TColumnHeaderDataItem* item = helper_.GetItemFromColumn(index.column());
+    const TColumnHeaderDataItem plain;
+    const TColumnHeaderDataItem& column = item ? *item : plain;
+    switch (column.ColumnStyleSign) {
+        case TColumnHeaderDataItem::kPictureStyle:
+            column.CellTextSettings.DrawBlobBitmap(*painter, cell,
+                                                   index.data(kBlobRole).toByteArray());
+            break;
+        case TColumnHeaderDataItem::kCheckStyle:
+            TTextSettingsW::DrawCheckRect(*painter, content,
+                                          CheckValueTicked(index.data(Qt::DisplayRole)));
+            break;
+        default:
+            column.CellTextSettings.FillText(*painter, content,
+                                             index.data(Qt::DisplayRole).toString());
+    }
+    if (marked) {
+        painter->setPen(QPen(Qt::black, 0.5));
+        painter->drawLine(cell.topLeft(), cell.topRight());
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QPen focus(QColor(0x1C, 0x5E, 0x51), 1, Qt::DotLine);
+        painter->setPen(focus);
+        painter->drawRect(cell.adjusted(1, 1, -1.5, -1.5));
+    }
+    painter->restore();
+}
+
+}  // namespace tidora::ui

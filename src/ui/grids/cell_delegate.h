@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace tidora::ui {
+
+class TGridHelper;
+
+// Draws every cell of a grid: striped rows, a thin border, the selection, and the content by the
+// style of the column's item in the grid helper (text, check box or a picture from its bytes).
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    // The role a picture column's bytes come in.
+    static constexpr int kBlobRole = Qt::UserRole + 1;
+
+    TGridCellDelegate(TGridHelper& helper, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    TGridHelper& helper_;
+};
+
+}  // namespace tidora::ui

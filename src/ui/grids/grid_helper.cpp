@@ -1,0 +1,226 @@
+#include "ui/grids/grid_helper.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <cmath>
+
+#include "diagnostics/code_trace.h"
+
+namespace tidora::ui {
+
+namespace {
+
+// The narrowest a header drag may leave a column.
+constexpr int kNarrowest = 6;
+
+int rounded(double width) {
+    return static_cast<int>(std::lround(width));
+}
+
+}  // namespace
+
+TGridHelper::TGridHelper(QTableView& grid) : QObject(&grid), grid_(grid) {
+    QHeaderView& h = header();
+    h.setStretchLastSection(false);
+    h.setSectionsMovable(false);
+    h.setMinimumSectionSize(kNarrowest);
+    h.setSectionResizeMode(QHeaderView::Interactive);
+    h.setDefaultAlignment(Qt::AlignCenter);
+    tmrGridResized.setInterval(80);
+    tmrGridResized.setSingleShot(true);
+    connect(&tmrGridResized, &QTimer::timeout, this, &TGridHelper::RenewRubberColumnWidth);
+    grid_.viewport()->installEventFilter(this);
+}
+
+QHeaderView& TGridHelper::header() const {
+    return *grid_.horizontalHeader();
+}
+
+TColumnHeaderDataItem& TGridHelper::AddItem(double minWidth, double maxWidth, double homeWidth) {
+    TColumnHeaderDataItem& item = items_.emplace_back();
+    item.SetMinWidth(minWidth);
+    item.SetMaxWidth(maxWidth);
+    item.SethomeWidth(homeWidth);
+    item.ColumnIndex = static_cast<int32_t>(items_.size()) - 1;
+    return item;
+}
+
+bool TGridHelper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_.viewport() && event->type() == QEvent::Resize) {
+        tmrGridResized.start();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TGridHelper::resizeSection(int column, int width) {
+    resizing_ = true;
+    header().resizeSection(column, width);
+    resizing_ = false;
+}
+
+void TGridHelper::PrepareGrid(bool aSignSorted) {
+    if (!FInitFlag) {
+        connect(&header(), &QHeaderView::sectionResized, this, &TGridHelper::HeaderResizeItem);
+    }
+    AssignColumnsHomeWidths();
+    AssignColumnTextSettings();
+    if (aSignSorted) {
+        AssignColumnSorting();
+    }
+    FInitFlag = true;
+    // Prepared once: a later first renewal must not put the user's widths back to the start.
+    FHomeRenewFlag = false;
+}
+
+void TGridHelper::AssignColumnsHomeWidths() {
+    for (const TColumnHeaderDataItem& item : items_) {
+        if (item.homeWidth() >= 0 && item.ColumnIndex >= 0 && item.ColumnIndex < header().count()) {
+            resizeSection(item.ColumnIndex, rounded(item.homeWidth()));
+        }
+    }
+}
+
+void TGridHelper::AssignColumnTextSettings() {
+    // The header of a grid has one alignment for all its captions.
+    if (!items_.empty()) {
+        const TTextAlign a = items_.front().HeaderTextSettings.HorzAlign;
+        header().setDefaultAlignment(a == TTextAlign::Center ? Qt::AlignCenter
+                                     : a == TTextAlign::Trailing
+                                         ? Qt::AlignRight | Qt::AlignVCenter
+                                         : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void TGridHelper::AssignColumnSorting() {
+    for (size_t i = 0; i < items_.size() && static_cast<int>(i) < header().count(); ++i) {
+        SetSortSymbol(&items_[i], -1);
+    }
+}
+
+void TGridHelper::RenewRubberColumnWidth() {
+    if (FHomeRenewFlag) {
+        PrepareGrid(false);
+    }
+    const int count = header().count();
+    if (FRubberIndex < 0 || FRubberIndex >= count) {
+        return;
+    }
+    diagnostics::TraceCmd(QStringLiteral("enter:"), grid_.objectName());
+    int others = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == FRubberIndex || header().isSectionHidden(i)) {
+            continue;
+        }
+        diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("i=%1, LR=%2, Width=%3")
+                                                           .arg(i)
+                                                           .arg(others)
+                                                           .arg(header().sectionSize(i)));
+        others += header().sectionSize(i);
+    }
+    const int content = grid_.viewport()->width();
+    diagnostics::TraceCmd(QStringLiteral("exit:"),
+                          grid_.objectName() + QStringLiteral(" LR=") + QString::number(others) +
+                              QStringLiteral("Grid_Content=") + QString::number(content));
+    // When the other columns are wider than the grid the rubber column keeps a sliver.
+    resizeSection(FRubberIndex, std::max(content - 1 - others, kNarrowest));
+}
+
+void TGridHelper::RenewColumnsWidths() {
+    for (size_t i = 0; i < items_.size() && static_cast<int>(i) < header().count(); ++i) {
+        const TColumnHeaderDataItem& item = items_[i];
+        const double width = item.LastWidth() >= 0   ? item.LastWidth()
+                             : item.homeWidth() >= 0 ? item.homeWidth()
+                                                     : -1;
+        if (width > 0) {
+            resizeSection(static_cast<int>(i), rounded(width));
+        }
+    }
+    RenewRubberColumnWidth();
+}
+
+void TGridHelper::HeaderResizeItem(int logicalIndex, int, int newSize) {
+    if (!FInitFlag || resizing_) {
+        return;
+    }
+    double width = std::max(newSize, kNarrowest);
+    TColumnHeaderDataItem* item =
+        logicalIndex < static_cast<int>(items_.size()) ? &items_[logicalIndex] : nullptr;
+    const double maxWidth = item ? item->MaxWidth() : -1;
+    const double minWidth = item ? item->MinWidth() : -1;
+    if (maxWidth >= 0 && width > maxWidth && logicalIndex != FRubberIndex) {
+        width = maxWidth;
+    } else if (minWidth >= 0 && width < minWidth) {
+        width = minWidth;
+    }
+    if (header().sectionSize(logicalIndex) != rounded(width)) {
+        resizeSection(logicalIndex, rounded(width));
+    }
+    RenewRubberColumnWidth();
+    if (item) {
+        item->SetLastWidth(width);
+    }
+}
+
+void TGridHelper::SetSortSymbol(TColumnHeaderDataItem* aHItem, int32_t aSortSign) {
+    if (!aHItem) {
+        return;
+    }
+    const int position = GetItemIndexFromColumn(aHItem->ColumnIndex);
+    if (position < 0 || position >= header().count()) {
+        return;
+    }
+    if (aSortSign != -1) {
+        aHItem->SortSign = aSortSign;
+    }
+    if (aHItem->SortSign == 1 || aHItem->SortSign == 2) {
+        header().setSortIndicatorShown(true);
+        header().setSortIndicator(aHItem->ColumnIndex,
+                                  aHItem->SortSign == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    } else if (header().sortIndicatorSection() == aHItem->ColumnIndex) {
+        header().setSortIndicatorShown(false);
+    }
+}
+
+int32_t TGridHelper::IncSortFromColumn(int aCol, bool aMonoSortFlag) {
+    TColumnHeaderDataItem* item = GetItemFromColumn(aCol);
+    if (!item) {
+        return -1;
+    }
+    const int32_t sign = item->SortSign == 1 ? 2 : 1;
+    if (aMonoSortFlag) {
+        for (TColumnHeaderDataItem& other : items_) {
+            if (&other != item) {
+                other.SortSign = 0;
+            }
+        }
+    }
+    SetSortSymbol(item, sign);
+    return sign;
+}
+
+TColumnHeaderDataItem* TGridHelper::GetItemFromColumn(int aCol) {
+    const int index = GetItemIndexFromColumn(aCol);
+    return index < 0 ? nullptr : &items_[static_cast<size_t>(index)];
+}
+
+int TGridHelper::GetItemIndexFromColumn(int aCol) const {
+    if (aCol < 0) {
+        return -1;
+    }
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].ColumnIndex == aCol) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QString TGridHelper::GetColFieldDataFromColumn(int aCol) {
+    const TColumnHeaderDataItem* item = GetItemFromColumn(aCol);
+    return item ? item->ColFieldData() : QString();
+}
+
+}  // namespace tidora::ui

@@ -1,0 +1,124 @@
+#include "ui/grids/row_sources.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "diagnostics/date_time.h"
+#include "stores/grid_texts.h"
+#include "stores/history_database.h"
+#include "stores/history_texts.h"
+#include "stores/working_database.h"
+
+namespace tidora::ui {
+
+namespace {
+
+QString dateTimeText(const QDateTime& moment) {
+    if (!moment.isValid()) {
+        return {};
+    }
+    const QLocale locale;
+    return locale.toString(moment, diagnostics::shortDateFormat(locale) + QLatin1Char(' ') +
+                                       diagnostics::longTimeFormat(locale));
+}
+
+std::vector<TGridColumn> columnsOf(stores::TGridView view,
+                                   std::initializer_list<const char*> fields) {
+    std::vector<TGridColumn> columns;
+    for (const char* field : fields) {
+        const QString name = QString::fromLatin1(field);
+        columns.push_back({name, stores::GridColumnCaption(view, name)});
+    }
+    return columns;
+}
+
+class FilesSource : public TGridRowSource {
+public:
+    explicit FilesSource(stores::TBasedata_DM& db) : db_(db) {}
+    int64_t RowCount() override { return db_.IsFilesViewOpen() ? db_.FilesViewRowCount() : 0; }
+    std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
+        std::vector<QVariantList> rows;
+        for (const stores::TFileRow& r : db_.FilesViewPage(offset, limit)) {
+            rows.push_back({QVariant::fromValue<qint64>(r.ID), r.NAME, r.SIZESTR,
+                            dateTimeText(diagnostics::dateTimeFromDays(r.DATE)),
+                            stores::FDQuery_SELFilesSTATEGetText(r.STATE)});
+        }
+        return rows;
+    }
+
+private:
+    stores::TBasedata_DM& db_;
+};
+
+class RegsSource : public TGridRowSource {
+public:
+    explicit RegsSource(stores::TBasedata_DM& db) : db_(db) {}
+    int64_t RowCount() override { return db_.IsRegsViewOpen() ? db_.RegsViewRowCount() : 0; }
+    std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
+        std::vector<QVariantList> rows;
+        for (const stores::TRegRow& r : db_.RegsViewPage(offset, limit)) {
+            rows.push_back({QVariant::fromValue<qint64>(r.ID), r.HKSTR, r.NAME, r.VALUE,
+                            stores::FDQuery_SELRegsSTATEGetText(r.STATE)});
+        }
+        return rows;
+    }
+
+private:
+    stores::TBasedata_DM& db_;
+};
+
+// The history keeps at most 999 entries, read whole by the store; pages are cut from them.
+class HistorySource : public TGridRowSource {
+public:
+    explicit HistorySource(stores::THistorybaseDM& history) : history_(history) {}
+    int64_t RowCount() override {
+        return history_.IsHistoryViewOpen()
+                   ? static_cast<int64_t>(history_.HistoryViewRows().size())
+                   : 0;
+    }
+    std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
+        std::vector<QVariantList> rows;
+        const std::vector<stores::THistoryRow>& all = history_.HistoryViewRows();
+        for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(all.size()); ++i) {
+            const stores::THistoryRow& r = all[static_cast<size_t>(i)];
+            QString date = dateTimeText(
+                QDateTime::fromString(r.DT, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+            rows.push_back({QVariant::fromValue<qint64>(r.NUM), date.isEmpty() ? r.DT : date,
+                            QVariant::fromValue<qint64>(r.F_COUNT),
+                            QVariant::fromValue<qint64>(r.R_COUNT), r.F_SIZESTR, r.ACT_DESC,
+                            r.RES_DESC, r.DELAYSTR, r.R_REGIME_DESC,
+                            stores::FDQuery_HExportALL_SGetText(r.ALL_S), r.APP_VERSION});
+        }
+        return rows;
+    }
+
+private:
+    stores::THistorybaseDM& history_;
+};
+
+}  // namespace
+
+std::unique_ptr<TPagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db) {
+    return std::make_unique<TPagedGridModel>(
+        columnsOf(stores::TGridView::Files, {"ID", "NAME", "SIZESTR", "DATE", "STATE"}),
+        std::make_unique<FilesSource>(db));
+}
+
+std::unique_ptr<TPagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db) {
+    return std::make_unique<TPagedGridModel>(
+        columnsOf(stores::TGridView::Registry, {"ID", "HKSTR", "NAME", "VALUE", "STATE"}),
+        std::make_unique<RegsSource>(db));
+}
+
+std::unique_ptr<TPagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history) {
+    std::vector<TGridColumn> columns;
+    for (const char* field : {"NUM", "DT", "F_COUNT", "R_COUNT", "F_SIZESTR", "ACT_DESC",
+                              "RES_DESC", "DELAYSTR", "R_REGIME_DESC", "ALL_S", "APP_VERSION"}) {
+        const QString name = QString::fromLatin1(field);
+        columns.push_back({name, stores::HistoryColumnCaption(name)});
+    }
+    return std::make_unique<TPagedGridModel>(std::move(columns),
+                                             std::make_unique<HistorySource>(history));
+}
+
+}  // namespace tidora::ui
