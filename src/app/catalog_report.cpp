@@ -10,6 +10,7 @@
 #include "catalog/clean_items_table.h"
 #include "catalog/clean_paths.h"
 #include "catalog/item_paths.h"
+#include "engine/other_clean_item.h"
 
 namespace tidora::app {
 
@@ -18,11 +19,21 @@ namespace {
 using catalog::TCleanItemParams;
 using catalog::TCleanPathRow;
 
+// Where an entry the catalog looked at ended up.
+enum class EntryList { Search, Exclude, NotUsed };
+
+struct ReportEntry {
+    EntryList list;
+    QString value;
+    int state;  // of the paths table: 0 not tested, 1 exists, 2 missing
+};
+
 struct ItemReport {
     TCleanItemParams params;
     QString mask;
     bool offered = false;
-    std::vector<TCleanPathRow> entries;
+    QString notOfferedReason;
+    std::vector<ReportEntry> entries;  // searched, then excluded, then not used
 };
 
 QString stateName(int state) {
@@ -36,6 +47,18 @@ QString stateName(int state) {
     }
 }
 
+QString listName(EntryList list) {
+    switch (list) {
+        case EntryList::Search:
+            return QStringLiteral("search");
+        case EntryList::Exclude:
+            return QStringLiteral("exclude");
+        case EntryList::NotUsed:
+            break;
+    }
+    return QStringLiteral("notUsed");
+}
+
 QStringList regimesOf(int id) {
     QStringList regimes;
     for (int regime : {1, 2, 3, 4}) {
@@ -47,32 +70,85 @@ QStringList regimesOf(int id) {
     return regimes;
 }
 
+// The item's entries as its lists hold them: what it searches and leaves out, then what the
+// catalog recorded but the item does not use (a missing folder, one replaced by others).
+std::vector<ReportEntry> entriesOf(const std::vector<TCleanPathRow>& recorded,
+                                   const QStringList& list, const QStringList& except) {
+    const auto stateOf = [&](const QString& value) {
+        for (const TCleanPathRow& row : recorded) {
+            if (row.VALUE.compare(value, Qt::CaseInsensitive) == 0) {
+                return row.STATE;
+            }
+        }
+        return 0;
+    };
+    std::vector<ReportEntry> entries;
+    for (const QString& value : list) {
+        entries.push_back({EntryList::Search, value, stateOf(value)});
+    }
+    for (const QString& value : except) {
+        entries.push_back({EntryList::Exclude, value, stateOf(value)});
+    }
+    for (const TCleanPathRow& row : recorded) {
+        if (!list.contains(row.VALUE, Qt::CaseInsensitive) &&
+            !except.contains(row.VALUE, Qt::CaseInsensitive)) {
+            entries.push_back({EntryList::NotUsed, row.VALUE, row.STATE});
+        }
+    }
+    return entries;
+}
+
 // Defines every item the way the clean group does when it loads them: other items never ask for
-// a search definition, and items left without search entries are not offered.
+// a search definition, and file and registry items left without search entries are not offered,
+// nor is the clipboard item, for the command-line tool has no clipboard.
 std::vector<ItemReport> defineItems(platform::Machine& machine) {
     catalog::TCleanItemsTable table;
     catalog::FillDefaultItems(table);
     catalog::TCleanPaths_DM paths;
     std::vector<ItemReport> items;
+    std::vector<std::pair<QStringList, QStringList>> lists;
     for (const TCleanItemParams& row : table.rows()) {
-        ItemReport item{row, QStringLiteral("*.*"), true, {}};
+        ItemReport item{row, QStringLiteral("*.*"), true, QString(), {}};
+        QStringList except;
+        QStringList list;
         if (row.TYPE == 1 || row.TYPE == 2) {
-            QStringList except;
-            QStringList list;
             item.offered = catalog::DefineItemPaths(machine, &paths, row.ACTION_ID, row.CAT_ID,
                                                     row.ID, item.mask, except, list);
             catalog::RegisterItemName(&paths, row.CAT_ID, row.ID, row.LAT_NAME);
+            item.notOfferedReason = QStringLiteral("nothing to search on this machine");
+        } else if (row.ID == engine::kClipboardItemId) {
+            item.offered = false;
+            item.notOfferedReason = QStringLiteral("the command-line tool has no clipboard");
         }
         items.push_back(std::move(item));
+        lists.emplace_back(list, except);
     }
-    for (const TCleanPathRow& entry : paths.RowsByCleanId()) {
-        for (ItemReport& item : items) {
-            if (item.params.ID == entry.CLEAN_ID && item.params.CAT_ID == entry.CAT_ID) {
-                item.entries.push_back(entry);
+    const std::vector<TCleanPathRow> rows = paths.RowsByCleanId();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TCleanItemParams& p = items[i].params;
+        std::vector<TCleanPathRow> recorded;
+        for (const TCleanPathRow& entry : rows) {
+            if (entry.CLEAN_ID == p.ID && entry.CAT_ID == p.CAT_ID) {
+                recorded.push_back(entry);
             }
         }
+        items[i].entries = entriesOf(recorded, lists[i].first, lists[i].second);
     }
     return items;
+}
+
+QString entryLine(const ReportEntry& e) {
+    switch (e.list) {
+        case EntryList::Search:
+            return QStringLiteral("search        ") + e.value;
+        case EntryList::Exclude:
+            return QStringLiteral("exclude       ") + e.value;
+        case EntryList::NotUsed:
+            break;
+    }
+    return QStringLiteral("not used      ") + e.value +
+           (e.state == 2 ? QStringLiteral("  (missing)")
+                         : QStringLiteral("  (exists, but left out)"));
 }
 
 void writeText(const std::vector<ItemReport>& items, std::ostream& out) {
@@ -80,8 +156,8 @@ void writeText(const std::vector<ItemReport>& items, std::ostream& out) {
     out << "Windows " << os.OSMajorVersion << '.' << os.OSMinorVersion << " (version code "
         << os.WinVersionCode << "), " << os.OSArchText.toStdString() << ", " << items.size()
         << " items\n"
-        << "Folders are tested for existence; keys are listed only when present; names and\n"
-        << "placeholder entries are not tested.\n";
+        << "Each item lists the folders or registry keys it searches, the names and paths it\n"
+        << "leaves out, and what the catalog looked at but the item does not use.\n";
     for (const ItemReport& item : items) {
         const TCleanItemParams& p = item.params;
         const QStringList regimes = regimesOf(p.ID);
@@ -94,16 +170,14 @@ void writeText(const std::vector<ItemReport>& items, std::ostream& out) {
             out << ", mask " << item.mask.toStdString();
         }
         out << '\n';
-        if (p.TYPE == 3) {
+        if (p.TYPE == 3 && item.offered) {
             out << "  works without a search definition\n";
-            continue;
         }
-        for (const TCleanPathRow& e : item.entries) {
-            out << "  " << (e.EX_FLAG ? "exclude " : "search  ") << e.VALUE.toStdString() << "  ["
-                << stateName(e.STATE).toStdString() << "]\n";
+        for (const ReportEntry& e : item.entries) {
+            out << "  " << entryLine(e).toStdString() << '\n';
         }
         if (!item.offered) {
-            out << "  not offered: nothing to search on this machine\n";
+            out << "  not offered: " << item.notOfferedReason.toStdString() << '\n';
         }
     }
 }
@@ -114,12 +188,11 @@ void writeJson(const std::vector<ItemReport>& items, std::ostream& out) {
     for (const ItemReport& item : items) {
         const TCleanItemParams& p = item.params;
         QJsonArray entries;
-        for (const TCleanPathRow& e : item.entries) {
+        for (const ReportEntry& e : item.entries) {
             entries.append(QJsonObject{
-                {QStringLiteral("list"),
-                 e.EX_FLAG ? QStringLiteral("exclude") : QStringLiteral("search")},
-                {QStringLiteral("value"), e.VALUE},
-                {QStringLiteral("state"), stateName(e.STATE)},
+                {QStringLiteral("list"), listName(e.list)},
+                {QStringLiteral("value"), e.value},
+                {QStringLiteral("state"), stateName(e.state)},
             });
         }
         QJsonArray regimes;
@@ -139,6 +212,9 @@ void writeJson(const std::vector<ItemReport>& items, std::ostream& out) {
         };
         if (p.TYPE == 1) {
             o[QStringLiteral("mask")] = item.mask;
+        }
+        if (!item.offered) {
+            o[QStringLiteral("notOfferedReason")] = item.notOfferedReason;
         }
         itemsJson.append(o);
     }

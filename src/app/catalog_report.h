@@ -7,8 +7,9 @@
 namespace tidora::app {
 
 // Writes the items the catalog defines for a machine, with their class, default state and
-// regimes, and every search folder, key and exclusion with whether it exists there. With json,
-// one JSON document instead of text.
+// regimes, whether the command-line tool offers them, and for each what it searches, what it
+// leaves out and what the catalog looked at but the item does not search (with whether it
+// exists). With json, one JSON document instead of text.
 void writeCatalogReport(platform::Machine& machine, std::ostream& out, bool json);
 
 }  // namespace tidora::app

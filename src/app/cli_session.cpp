@@ -4,15 +4,23 @@
 
 namespace tidora::app {
 
+std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefixMachine(
+    const std::optional<std::string>& prefix, std::ostream& err) {
+    std::string error;
+    auto machine = platform::winepfx::WinePrefixMachine::open(
+        platform::winepfx::choosePrefixDir(prefix), &error);
+    if (!machine) {
+        err << "tidora-cli: " << error << '\n';
+    }
+    return machine;
+}
+
 std::unique_ptr<CliSession> CliSession::open(const std::optional<std::string>& prefix,
                                              const std::string& programPath, bool exclusive,
                                              std::ostream& err) {
     std::unique_ptr<CliSession> session(new CliSession());
-    std::string error;
-    session->machine_ = platform::winepfx::WinePrefixMachine::open(
-        platform::winepfx::choosePrefixDir(prefix), &error);
+    session->machine_ = openPrefixMachine(prefix, err);
     if (!session->machine_) {
-        err << "tidora-cli: " << error << '\n';
         return nullptr;
     }
     frame::TwAppEnvironParams params = frame::tidoraAppParams();

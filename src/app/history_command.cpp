@@ -1,4 +1,4 @@
-#include "app/history_command.h"
+#include "app/cli_commands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,42 +54,67 @@ void writeText(const std::vector<stores::THistoryRow>& rows, std::ostream& out) 
     }
 }
 
-}  // namespace
-
-int runHistoryCommand(const CliOptions& options, const std::string& programPath, std::ostream& out,
-                      std::ostream& err) {
+int runHistory(const CliArguments& args, const CliIo& io) {
+    const QStringList words = args.arguments();
+    if (words.size() > 1 || (words.size() == 1 && words.first() != u"clear")) {
+        throw UsageError("unexpected argument '" + words.last().toStdString() + "'");
+    }
+    const bool clear = !words.isEmpty();
+    const bool json = args.isSet(QStringLiteral("json"));
+    if (clear && json) {
+        throw UsageError("--json does not go with 'history clear'");
+    }
     // Clearing changes what a running program shows; listing only reads.
     const std::unique_ptr<CliSession> session =
-        CliSession::open(options.prefix, programPath, options.clearHistory, err);
+        CliSession::open(args.prefix(), io.programPath, clear, io.err);
     if (!session) {
-        return 1;
+        return kExitFailed;
     }
-    HeadlessDialogs dialogs(err);
+    HeadlessDialogs dialogs(io.err);
     stores::THistorybaseDM history(dialogs);
     if (!history.ConnectToFilename(session->userFile(kHistoryFileName))) {
-        err << "tidora-cli: the history cannot be opened\n";
-        return 1;
+        io.err << "tidora-cli: the history cannot be opened\n";
+        return kExitFailed;
     }
-    if (options.clearHistory) {
+    if (clear) {
         if (!history.ClearData()) {
-            return 1;
+            return kExitFailed;
         }
-        out << "History cleared.\n";
-        return 0;
+        io.out << "History cleared.\n";
+        return kExitDone;
     }
     const std::vector<stores::THistoryRow>& rows = history.HistoryViewRows();
-    if (options.json) {
+    if (json) {
         QJsonArray entries;
         for (const stores::THistoryRow& r : rows) {
             entries.append(rowJson(r));
         }
-        out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})
-                   .toJson()
-                   .toStdString();
+        io.out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})
+                      .toJson()
+                      .toStdString();
     } else {
-        writeText(rows, out);
+        writeText(rows, io.out);
     }
-    return 0;
+    return kExitDone;
+}
+
+}  // namespace
+
+const CliCommand& historyCommand() {
+    static const CliCommand command{
+        QStringLiteral("history"),
+        QStringLiteral("list the cleanings done so far, or clear that list"),
+        QStringLiteral("[clear] [--prefix DIR] [--json]"),
+        QStringLiteral(
+            "Lists the cleanings recorded so far (hist11.wch in the user data folder), with\n"
+            "their figures, regime and cleaning index. 'history clear' deletes the list; it is\n"
+            "refused while Tidora runs for the same user. Analyses and imitations are never\n"
+            "recorded."),
+        QStringLiteral("[clear]"),
+        {prefixOption(), jsonOption()},
+        runHistory,
+    };
+    return command;
 }
 
 }  // namespace tidora::app

@@ -61,6 +61,11 @@ QString fileTotalsSql(bool deletedOnly) {
                        : QStringLiteral("select COUNT(), SUM(SIZE) from Files_T where ACTIVE=1;");
 }
 
+QString failedSql(const char* table) {
+    return QStringLiteral("select COUNT(), 0 from %1 where ACTIVE=1 and STATE>:deleted;")
+        .arg(QLatin1String(table));
+}
+
 QString regTotalsSql(bool deletedOnly) {
     return deletedOnly ? QStringLiteral(
                              "select COUNT(), 0 from Regs_T where ACTIVE=1 and "
@@ -188,6 +193,9 @@ bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t) {
             const RowTotals files = readTotals(lock.db(), fileTotalsSql(aRunflag), aRunflag);
             r.FilesCount = files.count;
             r.FilesSize = files.size;
+            if (aRunflag) {
+                r.FilesFailed = readTotals(lock.db(), failedSql("Files_T"), true).count;
+            }
         } catch (const stores::SqliteError& e) {
             traceError("TCleanGroup.inner_CalcResult - Files_T:", e);
             r.FilesSize = -1;
@@ -196,6 +204,9 @@ bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t) {
         try {
             const RowTotals regs = readTotals(lock.db(), regTotalsSql(aRunflag), aRunflag);
             r.RegCount = regs.count;
+            if (aRunflag) {
+                r.RegFailed = readTotals(lock.db(), failedSql("Regs_T"), true).count;
+            }
         } catch (const stores::SqliteError& e) {
             traceError("TCleanGroup.inner_CalcResult - Regs_T:", e);
             r.RegSize = -1;

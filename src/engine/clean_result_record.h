@@ -16,6 +16,9 @@ struct TCleanResultRecord {
     QString RegSizeStr;
     int32_t State = 0;  // 2 analysis interrupted, 3 finished, 6 cleaning interrupted, 7 finished
     QString StateStr;
+    // Of a cleaning: the file and registry rows that could not be deleted.
+    int64_t FilesFailed = 0;
+    int64_t RegFailed = 0;
 };
 
 }  // namespace tidora::engine

@@ -96,18 +96,106 @@ TEST(CliClean, AnalyzeFindsAndCleanRemovesTheJunk) {
     EXPECT_NE(userReg.find("\"App\""), std::string::npos);
 }
 
+// A command line the tool does not understand is one line on the error output, naming the help
+// to read, and exit code 2, before anything is opened.
 TEST(CliClean, BadArgumentsAndItemsThatAreNotOffered) {
     CliPrefix p;
-    for (const char* arguments :
-         {"analyze --regime 9", "analyze --regime x", "clean --items 11,x", "analyze --frobnicate",
-          "analyze --regime 2 --items 11", "machine --rows"}) {
-        const CliRun run = runCli(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments << ": " << run.out;
-        EXPECT_NE(run.out.find("tidora-cli --help"), std::string::npos) << run.out;
+    struct Case {
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"analyze --regime 9", "tidora-cli analyze: --regime must be 1, 2, 3 or 4"},
+        {"analyze --regime x", "tidora-cli analyze: --regime must be a number, not 'x'"},
+        {"analyze --regime", "tidora-cli analyze: missing value after '--regime'"},
+        {"clean --items 11,x", "tidora-cli clean: an item ID must be a number, not 'x'"},
+        {"analyze --frobnicate", "tidora-cli analyze: unknown option '--frobnicate'"},
+        {"analyze --regime 2 --items 11", "tidora-cli analyze: --regime and --items exclude"},
+        {"analyze --json=yes", "tidora-cli analyze: unexpected value after '--json'"},
+        {"machine --rows", "tidora-cli machine: unknown option '--rows'"},
+        {"catalog extra", "tidora-cli catalog: unexpected argument 'extra'"},
+        {"history clean", "tidora-cli history: unexpected argument 'clean'"},
+        {"history clear --json", "tidora-cli history: --json does not go with 'history clear'"},
+        {"", "tidora-cli: no command given"},
+        {"--frobnicate", "tidora-cli: unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments << ": " << run.out;
+        EXPECT_EQ(run.out.rfind(c.message, 0), 0u) << c.arguments << ": " << run.out;
+        const std::string command =
+            std::string(c.message).substr(0, std::string(c.message).find(':'));
+        EXPECT_NE(run.out.find("(see " + command + " --help)\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
     }
     const CliRun notOffered = p.run("analyze --items 100");
     EXPECT_EQ(notOffered.exitCode, 2) << notOffered.out;
     EXPECT_NE(notOffered.out.find("item 100 is not offered"), std::string::npos) << notOffered.out;
+}
+
+// Help is there for the tool and for every command, with -h or --help wherever it stands, and
+// wins over anything else on the line; it goes to the standard output with exit code 0.
+TEST(CliClean, HelpAndVersion) {
+    struct Case {
+        const char* arguments;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"--help", "usage: tidora-cli COMMAND [OPTIONS]\n"},
+        {"-h", "usage: tidora-cli COMMAND [OPTIONS]\n"},
+        {"--version", "tidora-cli 0."},
+        {"machine --help", "usage: tidora-cli machine [--prefix DIR]\n"},
+        {"catalog -h", "usage: tidora-cli catalog [--prefix DIR] [--json]\n"},
+        {"analyze --help", "usage: tidora-cli analyze [--prefix DIR] [--regime N | --items"},
+        {"analyze --regime 9 --frobnicate -h", "usage: tidora-cli analyze "},
+        {"clean --items 11 --help", "usage: tidora-cli clean [--prefix DIR] [--regime N"},
+        {"history clear -h", "usage: tidora-cli history [clear] [--prefix DIR] [--json]\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(c.arguments, false);
+        EXPECT_EQ(run.exitCode, 0) << c.arguments << ": " << run.out;
+        EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << c.arguments << ": " << run.out;
+        if (std::string(c.starts).rfind("usage: tidora-cli ", 0) == 0 &&
+            std::string(c.starts).find("COMMAND") == std::string::npos) {
+            EXPECT_NE(run.out.find("  -h, --help "), std::string::npos) << run.out;
+        }
+    }
+    // The overview names every command, and each of them has a help of its own.
+    const std::string overview = runCli("--help").out;
+    for (const char* command : {"machine", "catalog", "analyze", "clean", "history"}) {
+        EXPECT_NE(overview.find(std::string("\n  ") + command + "  "), std::string::npos)
+            << command;
+    }
+    EXPECT_NE(overview.find("4 finished, but some"), std::string::npos) << overview;
+}
+
+// A cleaning in which entries could not be removed still finishes, says so and exits with 4; the
+// JSON document counts them. Here the hive's backup cannot be written (a folder holds its name),
+// so its values stay, as no change is made without a backup.
+TEST(CliClean, EntriesThatCouldNotBeCleanedGiveExitCodeFour) {
+    CliPrefix p;
+    std::filesystem::create_directories(p.b.prefixDir() + "/user.reg.tidora-backup/keep");
+    const CliRun text = p.run("clean --items 11,110");
+    EXPECT_EQ(text.exitCode, 4) << text.out;
+    EXPECT_NE(text.out.find("tidora-cli: 1 entries could not be cleaned"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Автозагрузка (переменные: 0шт. ошибки: 1шт.)"), std::string::npos)
+        << text.out;
+    EXPECT_FALSE(p.exists(kTemp + "\\a.tmp"));
+    EXPECT_NE(testing::readFile(p.b.prefixDir() + "/user.reg").find("\"Gone\""), std::string::npos);
+
+    // The JSON document alone, without the line on the error output.
+    const CliRun json =
+        runCli("clean --items 110 --json --prefix '" + p.b.prefixDir() + "'", false);
+    EXPECT_EQ(json.exitCode, 4) << json.out;
+    const QJsonObject doc = parse(json);
+    EXPECT_EQ(doc.value("failed").toInt(), 1);
+    EXPECT_EQ(doc.value("cleaning").toObject().value("registryFailed").toInt(), 1);
+    EXPECT_EQ(doc.value("cleaning").toObject().value("filesFailed").toInt(), 0);
+    EXPECT_EQ(itemWithId(doc, 110).value("errors").toInt(), 1);
+
+    std::filesystem::remove_all(p.b.prefixDir() + "/user.reg.tidora-backup");
+    EXPECT_EQ(p.run("clean --items 110").exitCode, 0);
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST(CliMachine, BadInputGivesOneLineAndExitCodeOne) {
         {"machine --prefix '" + (tmp / "none") + "'", "no such folder"},
         {"machine --prefix '" + tmp.path() + "'", "not a Wine prefix"},
         {"machine --prefix '" + (tmp / "broken") + "'", "unreadable registry hive"},
-        {"machine --frobnicate", "unknown argument"},
-        {"clean-everything", "unknown command"},
+        {"machine --frobnicate", "unknown option '--frobnicate'"},
+        {"clean-everything", "unknown command 'clean-everything'"},
     };
     for (const Case& c : cases) {
         const CliRun run = runCli(c.arguments);

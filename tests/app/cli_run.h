@@ -9,11 +9,12 @@ namespace tidora::app {
 
 struct CliRun {
     int exitCode;
-    std::string out;  // standard output and error together
+    std::string out;  // standard output and, unless left out, error together
 };
 
-inline CliRun runCli(const std::string& arguments) {
-    const std::string command = std::string(TIDORA_CLI_PATH) + " " + arguments + " 2>&1";
+inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true) {
+    const std::string command = std::string(TIDORA_CLI_PATH) + " " + arguments +
+                                (withErrorOutput ? " 2>&1" : " 2>/dev/null");
     CliRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {

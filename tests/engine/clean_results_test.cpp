@@ -263,8 +263,11 @@ TEST_F(CleanResults, CleaningTotalsCountOnlyDeletedRows) {
     EXPECT_EQ(r.FilesSize, 2000);
     EXPECT_EQ(r.FilesSizeStr, "1,95 Kb");
     EXPECT_EQ(r.RegCount, 1);
+    EXPECT_EQ(r.FilesFailed, 1);
+    EXPECT_EQ(r.RegFailed, 1);  // access denied counts as a failure too
     EXPECT_EQ(r.State, kStateCleaned);
     EXPECT_EQ(group->AnalyzeResult().FilesCount, 3);  // what was found stays as found
+    EXPECT_EQ(group->AnalyzeResult().FilesFailed, 0);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].runFlag);
     EXPECT_EQ(events[0].state, "выполнена");

@@ -1,0 +1,38 @@
+#include "app/catalog_report.h"
+#include "app/cli_commands.h"
+#include "app/cli_session.h"
+
+namespace tidora::app {
+
+namespace {
+
+int runCatalog(const CliArguments& args, const CliIo& io) {
+    const auto machine = openPrefixMachine(args.prefix(), io.err);
+    if (!machine) {
+        return kExitFailed;
+    }
+    writeCatalogReport(*machine, io.out, args.isSet(QStringLiteral("json")));
+    return kExitDone;
+}
+
+}  // namespace
+
+const CliCommand& catalogCommand() {
+    static const CliCommand command{
+        QStringLiteral("catalog"),
+        QStringLiteral("list the clean items and what each searches on this machine"),
+        QStringLiteral("[--prefix DIR] [--json]"),
+        QStringLiteral(
+            "Lists the clean items Tidora offers for the machine of the prefix, with their\n"
+            "class, default selection and regimes, and for each the folders or registry keys it\n"
+            "searches, the names and paths it leaves out, and what the catalog looked at but the\n"
+            "item does not use (a folder that is missing, one replaced by its sub-folders).\n"
+            "Changes nothing."),
+        QString(),
+        {prefixOption(), jsonOption()},
+        runCatalog,
+    };
+    return command;
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,21 @@
+#include "app/cli_commands.h"
+
+namespace tidora::app {
+
+std::span<const CliCommand* const> cliCommands() {
+    static const CliCommand* const commands[] = {
+        &machineCommand(), &catalogCommand(), &analyzeCommand(), &cleanCommand(), &historyCommand(),
+    };
+    return commands;
+}
+
+const CliCommand* findCliCommand(const QString& name) {
+    for (const CliCommand* command : cliCommands()) {
+        if (command->name == name) {
+            return command;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tidora::app
