@@ -7,6 +7,8 @@ MAKEFLAGS  += --no-print-directory
 # The prefix to work on: PREFIX=DIR, else what scripts/choose-prefix finds or makes.
 CHOSEN_PREFIX = $(if $(PREFIX),"$(PREFIX)",$$(scripts/choose-prefix $(BUILD)))
 FUZZ_SECONDS ?= 60
+# WERROR=ON makes compiler warnings errors (CI does); it takes effect when a build folder is made.
+WERROR ?= OFF
 BENCH_FILES  ?= 100000
 
 .PHONY: all deps build run test bench sanitize fuzz demo-prefix format clean
@@ -17,7 +19,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDORA_WERROR=$(WERROR) >/dev/null
 
 build: deps $(BUILD)/CMakeCache.txt
 	@echo "Building in $(BUILD) (log: $(BUILD)/build.log)"
@@ -36,14 +38,14 @@ bench: build
 	@bench/clean_tree.sh $(BUILD) $(BENCH_FILES)
 
 sanitize: deps
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 fuzz:
 	@WITH_FUZZ=1 scripts/install-deps
-	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDORA_FUZZ=ON -DTIDORA_TESTS=OFF >/dev/null
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDORA_FUZZ=ON -DTIDORA_TESTS=OFF -DTIDORA_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tidora-fuzz-hive tidora-fuzz-ini tidora-fuzz-trash_info tidora-fuzz-shell_link tidora-fuzz-icon
 	@for target in hive ini trash_info shell_link icon; do \
 		mkdir -p $(FUZZ_BUILD)/corpus-$$target fuzz/corpus/$$target; \

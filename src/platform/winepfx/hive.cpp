@@ -412,7 +412,10 @@ std::string Hive::escapedPath(NodeId node) const {
 }
 
 uint32_t Hive::addBlock(NodeId node, FileTime now, uint32_t beforeBlock) {
-    std::string keyLine = "[" + escapedPath(node) + "]";
+    // Appended piece by piece: GCC 12 at -O3 takes "[" + std::string&& for an overlapping copy.
+    std::string keyLine = "[";
+    keyLine += escapedPath(node);
+    keyLine += ']';
     const auto pathEnd = static_cast<uint32_t>(keyLine.size());
     keyLine += ' ' + unixSeconds(now) + eol_;
     const uint32_t key = newItem(keyLine, ItemKind::Key);

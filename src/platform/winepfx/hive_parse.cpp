@@ -297,7 +297,9 @@ std::optional<Hive> Hive::parse(std::string text, std::string* error) {
     }
     Hive hive;
     if (lineBreak != std::string::npos && lineBreak > 0 && text[lineBreak - 1] == '\r') {
-        hive.eol_ = "\r\n";
+        // In place: GCC 12 at -O3 takes assigning a literal here for a read of uninitialised
+        // bytes.
+        hive.eol_.insert(0, 1, '\r');
     }
     hive.text_ = std::move(text);
     Parser(hive).run();
