@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/winepfx/hive.h"
 #include "platform/winepfx/prefix_location.h"
-#include "platform/winepfx/unique_fd.h"
 
+using tidora::platform::UniqueFd;
 using tidora::platform::winepfx::choosePrefixDir;
 using tidora::platform::winepfx::Hive;
-using tidora::platform::winepfx::UniqueFd;
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/winepfx/trash_info.h"
-#include "platform/winepfx/unique_fd.h"
 #include "platform/winepfx/unix_tree.h"
 
 namespace tidora::platform::winepfx {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/text_utf.h"
-#include "platform/winepfx/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "platform/winepfx/unix_name.h"
 
 namespace tidora::platform::winepfx {

@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "platform/winepfx/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace tidora::platform::winepfx {
 namespace {
@@ -140,31 +141,52 @@ OpResult removeTree(int parentFd, const std::string& name, const std::string& sh
     return remover.result();
 }
 
-std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes) {
+std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,
+                                       std::string* error) {
+    const auto fail = [&](const std::string& reason) -> std::optional<SmallFile> {
+        if (error) {
+            *error = reason;
+        }
+        return std::nullopt;
+    };
     const UniqueFd fd(
         openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     SmallFile file;
-    if (!fd || fstat(fd.get(), &file.st) != 0 || !S_ISREG(file.st.st_mode) ||
-        static_cast<uint64_t>(file.st.st_size) > maxBytes) {
-        return std::nullopt;
+    if (!fd || fstat(fd.get(), &file.st) != 0) {
+        return fail(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     }
-    char buffer[8192];
+    if (!S_ISREG(file.st.st_mode)) {
+        return fail("it is not a regular file");
+    }
+    if (static_cast<uint64_t>(file.st.st_size) > maxBytes) {
+        return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    // One byte more than the size, so that reaching the end needs no second buffer.
+    file.text.resize(static_cast<size_t>(file.st.st_size) + 1);
+    size_t done = 0;
     while (true) {
-        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+        if (done == file.text.size()) {
+            if (done > maxBytes) {
+                return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+            }
+            file.text.resize(std::min(done + 65536, maxBytes + 1));  // it grew since fstat
+        }
+        const ssize_t n = read(fd.get(), file.text.data() + done, file.text.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0) {
-            return std::nullopt;
+            return fail(std::strerror(errno));
         }
         if (n == 0) {
             break;
         }
-        file.text.append(buffer, static_cast<size_t>(n));
-        if (file.text.size() > maxBytes) {
-            return std::nullopt;
-        }
+        done += static_cast<size_t>(n);
     }
+    if (done > maxBytes) {
+        return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    file.text.resize(done);
     return file;
 }
 

@@ -32,7 +32,9 @@ struct SmallFile {
 };
 
 // A regular file of at most maxBytes, read without following a final link and without waiting
-// on a FIFO or device (folderFd may be AT_FDCWD with an absolute name).
-std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes);
+// on a FIFO or device (folderFd may be AT_FDCWD with an absolute name). When it cannot be read,
+// *error (when given) says why.
+std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,
+                                       std::string* error = nullptr);
 
 }  // namespace tidora::platform::winepfx

@@ -12,8 +12,8 @@
 
 #include "platform/reg_types.h"
 #include "platform/text_utf.h"
+#include "platform/unique_fd.h"
 #include "platform/windows_mask.h"
-#include "platform/winepfx/unique_fd.h"
 #include "platform/winepfx/unix_name.h"
 #include "platform/winepfx/windows_path.h"
 

@@ -6,8 +6,8 @@
 
 #include "platform/file_types.h"
 #include "platform/op_result.h"
+#include "platform/unique_fd.h"
 #include "platform/winepfx/path_resolver.h"
-#include "platform/winepfx/unique_fd.h"
 
 namespace tidora::platform::winepfx {
 

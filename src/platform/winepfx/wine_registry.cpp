@@ -5,6 +5,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "platform/host_files.h"
 #include "platform/text_utf.h"
 #include "platform/winepfx/hive_codec.h"
 
@@ -374,13 +375,27 @@ OpResult WineRegistry::save(int index) {
     return saved;
 }
 
-OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
-                              const std::function<OpResult(Hive&, Hive::NodeId, FileTime)>& apply) {
-    std::lock_guard lock(mutex_);
+OpResult WineRegistry::beginChange() {
     if (OpResult allowed = canWrite_(); !allowed) {
         return allowed;
     }
+    // Temporary hives of a save that was killed midway are ours to remove, once per session.
+    if (!staleTemporariesRemoved_) {
+        for (const HiveFile& f : files_) {
+            removeStaleReplacements(f.path);
+        }
+        staleTemporariesRemoved_ = true;
+    }
     refreshAll();
+    return OpResult::success();
+}
+
+OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
+                              const std::function<OpResult(Hive&, Hive::NodeId, FileTime)>& apply) {
+    std::lock_guard lock(mutex_);
+    if (OpResult allowed = beginChange(); !allowed) {
+        return allowed;
+    }
     auto components = splitKey(key);
     const auto candidates = bases(root, components);
     if (candidates.empty()) {
@@ -437,10 +452,9 @@ OpResult WineRegistry::deleteValue(RegRoot root, std::string_view key, std::stri
 
 OpResult WineRegistry::deleteKeyTree(RegRoot root, std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (OpResult allowed = canWrite_(); !allowed) {
+    if (OpResult allowed = beginChange(); !allowed) {
         return allowed;
     }
-    refreshAll();
     auto components = splitKey(key);
     if (components.empty()) {
         return OpResult::failure("a registry root cannot be deleted");

@@ -91,11 +91,14 @@ private:
     OpResult change(RegRoot root, std::string_view key, bool create,
                     const std::function<OpResult(Hive&, Hive::NodeId, FileTime)>& apply);
     OpResult save(int hive);
+    // Whether changes may be written now; the first time, also tidies up after killed saves.
+    OpResult beginChange();
 
     std::string prefixDir_;
     std::function<OpResult()> canWrite_;
     mutable std::recursive_mutex mutex_;
     mutable HiveFile files_[kHiveCount];
+    bool staleTemporariesRemoved_ = false;
 };
 
 }  // namespace tidora::platform::winepfx

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace tidora::platform::winepfx {
+namespace tidora::platform {
 
 // Owns a file descriptor (negative: none) and closes it.
 class UniqueFd {
@@ -36,4 +36,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace tidora::platform::winepfx
+}  // namespace tidora::platform

@@ -1,0 +1,248 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/unique_fd.h"
+
+namespace tidora::platform {
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".tidora-";
+constexpr size_t kTemporaryRandomChars = 6;  // mkostemp's XXXXXX
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
+OpResult giveOwnership(int fd, const FileOwnership& ownership, const std::string& shownPath) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        return OpResult::failure("cannot look at " + shownPath + ": " + errnoText());
+    }
+    if ((st.st_uid != ownership.uid || st.st_gid != ownership.gid) &&
+        fchown(fd, ownership.uid, ownership.gid) != 0) {
+        return OpResult::failure("cannot give " + shownPath + " the owner " +
+                                 std::to_string(ownership.uid) + " and group " +
+                                 std::to_string(ownership.gid) +
+                                 " of what it belongs to: " + errnoText());
+    }
+    if ((st.st_mode & 07777) != ownership.mode && fchmod(fd, ownership.mode) != 0) {
+        return OpResult::failure("cannot set the permissions of " + shownPath + ": " + errnoText());
+    }
+    return OpResult::success();
+}
+
+bool isTemporaryName(std::string_view name, std::string_view base) {
+    // ".tidora-backup" has the shape too, but is the backup kept beside a hive.
+    if (name.ends_with(".tidora-backup") ||
+        name.size() != base.size() + kTemporaryInfix.size() + kTemporaryRandomChars ||
+        !name.starts_with(base) ||
+        name.substr(base.size(), kTemporaryInfix.size()) != kTemporaryInfix) {
+        return false;
+    }
+    for (const char c : name.substr(base.size() + kTemporaryInfix.size())) {
+        const bool alphanumeric =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileOwnership> ownershipFor(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        return FileOwnership{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
+    }
+    const std::string folder = folderOf(path);
+    if (stat(folder.c_str(), &st) != 0) {
+        if (error) {
+            *error = "cannot look at the folder " + folder + ": " + errnoText();
+        }
+        return std::nullopt;
+    }
+    return FileOwnership{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0666)};
+}
+
+ReplacementFile::ReplacementFile(std::string target, std::string path, int fd)
+    : target_(std::move(target)), path_(std::move(path)), fd_(fd) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)) {}
+
+ReplacementFile::~ReplacementFile() {
+    if (fd_ >= 0) {
+        unlink(path_.c_str());
+        close(fd_);
+    }
+}
+
+std::optional<ReplacementFile> ReplacementFile::create(const std::string& target,
+                                                       const FileOwnership& ownership,
+                                                       std::string* error) {
+    std::string path = target + std::string(kTemporaryInfix) + "XXXXXX";
+    UniqueFd fd(mkostemp(path.data(), O_CLOEXEC));
+    if (!fd) {
+        if (error) {
+            *error = "cannot create a temporary file for " + target + ": " + errnoText();
+        }
+        return std::nullopt;
+    }
+    // Nobody else knows the name yet, so the lock is free.
+    flock(fd.get(), LOCK_EX | LOCK_NB);
+    ReplacementFile file(target, path, fd.release());
+    if (const OpResult owned = giveOwnership(file.fd_, ownership, path); !owned) {
+        if (error) {
+            *error = owned.error();
+        }
+        return std::nullopt;
+    }
+    return file;
+}
+
+OpResult ReplacementFile::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return OpResult::failure("cannot write " + path_ + ": " +
+                                     (n < 0 ? errnoText() : std::string("nothing written")));
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return OpResult::success();
+}
+
+OpResult ReplacementFile::commit() {
+    if (fsync(fd_) != 0) {
+        return OpResult::failure("cannot write " + path_ + ": " + errnoText());
+    }
+    if (rename(path_.c_str(), target_.c_str()) != 0) {
+        return OpResult::failure("cannot replace " + target_ + ": " + errnoText());
+    }
+    close(std::exchange(fd_, -1));
+    // The rename has happened either way; this only makes it survive a power cut.
+    if (const UniqueFd folder(open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folder) {
+        fsync(folder.get());
+    }
+    return OpResult::success();
+}
+
+OpResult replaceFileContents(const std::string& path, std::string_view bytes,
+                             const std::optional<FileOwnership>& ownership) {
+    std::string error;
+    const std::optional<FileOwnership> owner = ownership ? ownership : ownershipFor(path, &error);
+    if (!owner) {
+        return OpResult::failure(error);
+    }
+    std::optional<ReplacementFile> file = ReplacementFile::create(path, *owner, &error);
+    if (!file) {
+        return OpResult::failure(error);
+    }
+    if (OpResult written = file->write(bytes); !written) {
+        return written;
+    }
+    return file->commit();
+}
+
+void removeStaleReplacements(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const UniqueFd folder(open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd listing(folder ? dup(folder.get()) : -1);
+    DIR* dir = listing ? fdopendir(listing.get()) : nullptr;
+    if (!dir) {
+        return;
+    }
+    listing.release();
+    while (const dirent* entry = readdir(dir)) {
+        if (!isTemporaryName(entry->d_name, base)) {
+            continue;
+        }
+        const UniqueFd file(
+            openat(folder.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        // A writer that is alive holds the lock; a killed one's lock went with it.
+        if (file && fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(folder.get(), entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+OpResult createOwnedFile(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        return OpResult::success();
+    }
+    std::string error;
+    const std::optional<FileOwnership> owner = ownershipFor(path, &error);
+    if (!owner) {
+        return OpResult::failure("cannot create " + path + ": " + error);
+    }
+    const UniqueFd fd(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd) {
+        return errno == EEXIST ? OpResult::success()
+                               : OpResult::failure("cannot create " + path + ": " + errnoText());
+    }
+    if (OpResult owned = giveOwnership(fd.get(), *owner, path); !owned) {
+        unlink(path.c_str());
+        return owned;
+    }
+    return OpResult::success();
+}
+
+OpResult createOwnedFolder(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode) ? OpResult::success()
+                                   : OpResult::failure("cannot create the folder " + path +
+                                                       ": a file of that name exists");
+    }
+    const std::string parent = folderOf(path);
+    if (stat(parent.c_str(), &st) != 0) {
+        return OpResult::failure("cannot create the folder " + path + ": " + errnoText());
+    }
+    if (mkdir(path.c_str(), 0700) != 0) {
+        return errno == EEXIST
+                   ? createOwnedFolder(path)
+                   : OpResult::failure("cannot create the folder " + path + ": " + errnoText());
+    }
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OpResult owned =
+        fd ? giveOwnership(fd.get(),
+                           {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 02777)}, path)
+           : OpResult::failure("cannot open the new folder " + path + ": " + errnoText());
+    if (!owned) {
+        rmdir(path.c_str());
+    }
+    return owned;
+}
+
+}  // namespace tidora::platform
