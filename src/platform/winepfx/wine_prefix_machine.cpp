@@ -19,7 +19,6 @@
 #include "platform/winepfx/unix_name.h"
 #include "platform/winepfx/unix_tree.h"
 #include "platform/winepfx/windows_path.h"
-#include "platform/winepfx/wineserver.h"
 
 namespace tidora::platform::winepfx {
 namespace {
@@ -180,14 +179,16 @@ std::optional<FileTime> WinePrefixMachine::keyLastWriteTime(RegRoot root,
 }
 
 OpResult WinePrefixMachine::canWriteRegistry() const {
-    const WineserverState server = findWineserver(prefixDir_, options_.wineserverTmpRoots);
+    const WineserverState server =
+        findWineserver(prefixDir_, options_.wineserverTmpRoots, options_.procFolder);
     if (!server.running) {
         return OpResult::success();
     }
+    const std::string pid = server.pid ? ", pid " + std::to_string(*server.pid) : std::string();
     return OpResult::failure(
-        "the wineserver of prefix " + prefixDir_ + " is running" +
-        (server.pid ? " (pid " + std::to_string(*server.pid) + ")" : std::string()) +
-        " and would overwrite registry changes; close the prefix's Windows programs or run "
+        "the wineserver of prefix " + prefixDir_ +
+        (server.certain ? " is running (" : " may be running (") + server.evidence + pid +
+        ") and would overwrite registry changes; close the prefix's Windows programs or run "
         "'wineserver -k' with WINEPREFIX set, then try again");
 }
 

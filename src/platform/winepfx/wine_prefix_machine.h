@@ -11,12 +11,14 @@
 #include "platform/winepfx/path_resolver.h"
 #include "platform/winepfx/wine_files.h"
 #include "platform/winepfx/wine_registry.h"
+#include "platform/winepfx/wineserver.h"
 
 namespace tidora::platform::winepfx {
 
 struct WinePrefixOptions {
-    // Where wineserver keeps its per-user folders.
-    std::vector<std::string> wineserverTmpRoots{"/tmp"};
+    // Where wineserver keeps its server folders, and where the running processes are listed.
+    std::vector<std::string> wineserverTmpRoots = wineTempRoots();
+    std::string procFolder = "/proc";
     // Where Wine installations keep the fonts Wine registers itself; the first that exists is
     // used.
     std::vector<std::string> wineFontFolders{

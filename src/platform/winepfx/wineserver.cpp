@@ -5,49 +5,162 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+
+#include "platform/unique_fd.h"
+#include "platform/winepfx/unix_tree.h"
 
 namespace tidora::platform::winepfx {
 namespace {
 
-// The server folders that may belong to this prefix: <root>/.wine-UID/NAME and <root>/wine-*/NAME.
-std::vector<std::string> candidateLockFiles(const std::string& root, const std::string& name) {
-    std::vector<std::string> found;
-    found.push_back(root + "/.wine-" + std::to_string(getuid()) + "/" + name + "/lock");
-    if (DIR* dir = opendir(root.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (std::strncmp(entry->d_name, "wine-", 5) == 0) {
-                found.push_back(root + "/" + entry->d_name + "/" + name + "/lock");
-            }
-        }
-        closedir(dir);
-    }
-    return found;
+// What identifies the server of one prefix.
+struct PrefixServer {
+    std::string folderName;  // server-DEV-INO
+    uid_t owner = 0;
+};
+
+WineserverState cannotRuleOut(const std::string& what) {
+    return {true, false, std::nullopt, "cannot look at " + what + ": " + std::strerror(errno)};
 }
 
-std::optional<long> lockHolder(const std::string& lockFile) {
-    const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return std::nullopt;
+WineserverState lockState(const std::string& lockFile) {
+    const UniqueFd fd(open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) {
+        return errno == ENOENT || errno == ENOTDIR ? WineserverState{} : cannotRuleOut(lockFile);
     }
     struct flock query {};
     query.l_type = F_WRLCK;
     query.l_whence = SEEK_SET;
-    query.l_start = 0;
-    query.l_len = 0;
-    const bool locked = fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
-    close(fd);
-    if (!locked) {
+    if (fcntl(fd.get(), F_GETLK, &query) != 0) {
+        return cannotRuleOut(lockFile);
+    }
+    if (query.l_type == F_UNLCK) {
+        return {};
+    }
+    return {true, true, static_cast<long>(query.l_pid), "its lock " + lockFile};
+}
+
+// The folder the prefix's `wineserver` file names, when it holds a plain folder name.
+std::optional<std::string> pointedFolder(const std::string& prefixDir) {
+    const auto file = readSmallFile(AT_FDCWD, prefixDir + "/wineserver", 4096);
+    if (!file) {
         return std::nullopt;
     }
-    return static_cast<long>(query.l_pid);
+    std::string name = file->text;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r' || name.back() == ' ')) {
+        name.pop_back();
+    }
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+// A per-user server folder of the prefix's owner: only the owner can run its server.
+bool isOwnersFolder(const std::string& path, uid_t owner) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner;
+}
+
+WineserverState searchTempRoot(const std::string& root, const PrefixServer& server,
+                               const std::optional<std::string>& pointed) {
+    std::set<std::string> folders;
+    if (pointed) {
+        folders.insert(*pointed);
+    }
+    if (DIR* dir = opendir(root.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name.starts_with("wine-") || name.starts_with(".wine-")) {
+                folders.emplace(name);
+            }
+        }
+        closedir(dir);
+    }
+    for (const std::string& folder : folders) {
+        const std::string path = root + "/" + folder;
+        if (!isOwnersFolder(path, server.owner)) {
+            continue;
+        }
+        if (WineserverState state = lockState(path + "/" + server.folderName + "/lock");
+            state.running) {
+            return state;
+        }
+    }
+    return {};
+}
+
+// A server started with another $TMPDIR is found by where it works: its server folder.
+WineserverState searchProcesses(const std::string& procDir, const PrefixServer& server) {
+    DIR* dir = opendir(procDir.c_str());
+    if (!dir) {
+        return {};
+    }
+    WineserverState found;
+    while (const dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') {
+            continue;
+        }
+        const std::string process = procDir + "/" + entry->d_name;
+        struct stat st {};
+        if (stat(process.c_str(), &st) != 0 || st.st_uid != server.owner) {
+            continue;
+        }
+        const auto comm = readSmallFile(AT_FDCWD, process + "/comm", 256);
+        if (!comm || !comm->text.starts_with("wineserver")) {
+            continue;
+        }
+        char cwd[4096];
+        const ssize_t n = readlink((process + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (n < 0) {
+            if (errno != ENOENT) {
+                found = cannotRuleOut("the working folder of wineserver process " +
+                                      std::string(entry->d_name));
+                found.pid = pid;
+                break;
+            }
+            continue;
+        }
+        std::string_view where(cwd, static_cast<size_t>(n));
+        // A server whose folder was removed meanwhile still writes the hives when it ends.
+        if (where.ends_with(" (deleted)")) {
+            where.remove_suffix(std::strlen(" (deleted)"));
+        }
+        if (where.ends_with("/" + server.folderName)) {
+            found = {true, true, pid, "its process"};
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 }  // namespace
 
+std::vector<std::string> wineTempRoots() {
+    std::vector<std::string> roots;
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && tmpdir[0] == '/') {
+        roots.emplace_back(tmpdir);
+        while (roots.back().size() > 1 && roots.back().back() == '/') {
+            roots.back().pop_back();
+        }
+    }
+    if (roots.empty() || roots.front() != "/tmp") {
+        roots.emplace_back("/tmp");
+    }
+    return roots;
+}
+
 WineserverState findWineserver(const std::string& prefixDir,
-                               const std::vector<std::string>& tmpRoots) {
+                               const std::vector<std::string>& tmpRoots,
+                               const std::string& procDir) {
     struct stat st {};
     if (::stat(prefixDir.c_str(), &st) != 0) {
         return {};
@@ -55,14 +168,14 @@ WineserverState findWineserver(const std::string& prefixDir,
     char name[64];
     std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
-    for (const auto& root : tmpRoots) {
-        for (const auto& lockFile : candidateLockFiles(root, name)) {
-            if (const auto pid = lockHolder(lockFile)) {
-                return {true, pid};
-            }
+    const PrefixServer server{name, st.st_uid};
+    const std::optional<std::string> pointed = pointedFolder(prefixDir);
+    for (const std::string& root : tmpRoots) {
+        if (WineserverState state = searchTempRoot(root, server, pointed); state.running) {
+            return state;
         }
     }
-    return {};
+    return searchProcesses(procDir, server);
 }
 
 }  // namespace tidora::platform::winepfx

@@ -7,16 +7,26 @@
 namespace tidora::platform::winepfx {
 
 // wineserver keeps a prefix's registry in memory and writes it back on its own, so a hive written
-// while it runs is overwritten. A live server holds an fcntl write lock on the `lock` file of its
-// folder server-DEV-INO (DEV and INO of the prefix folder), under /tmp/.wine-UID or one of the
-// /tmp/wine-XXXXXX folders; folders of servers that ended stay behind unlocked.
+// while it runs is overwritten. The server of a prefix runs as the prefix's owner, in a folder
+// server-DEV-INO (DEV and INO of the prefix folder) holding a `lock` file on which it keeps an
+// fcntl write lock; folders of servers that ended stay behind unlocked. Stock Wine puts that
+// folder in <tmp>/.wine-UID, Debian's in a new <tmp>/wine-XXXXXX named by the prefix's own
+// `wineserver` file, where <tmp> is $TMPDIR or /tmp of whoever started it.
 struct WineserverState {
-    bool running = false;
-    std::optional<long> pid;  // the holder of the lock, when known
+    bool running = false;     // running, or it cannot be ruled out
+    bool certain = false;     // seen running
+    std::optional<long> pid;  // the server's process, when known
+    std::string evidence;     // what shows it, or why it cannot be ruled out
 };
 
-// tmpRoots: the folders that hold the per-user server folders ("/tmp" in practice).
+// The folders Wine looks in for server folders: $TMPDIR when set, and /tmp.
+std::vector<std::string> wineTempRoots();
+
+// Looks in every tmpRoot the way Wine does, and among the processes in procDir ("/proc") for a
+// server of the prefix's owner working in the prefix's server folder, which finds a server
+// started with another $TMPDIR too.
 WineserverState findWineserver(const std::string& prefixDir,
-                               const std::vector<std::string>& tmpRoots = {"/tmp"});
+                               const std::vector<std::string>& tmpRoots,
+                               const std::string& procDir = "/proc");
 
 }  // namespace tidora::platform::winepfx
