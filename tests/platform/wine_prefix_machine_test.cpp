@@ -222,14 +222,29 @@ TEST_F(WinePrefixMachineTest, RegistryChangesAreRefusedWhileTheWineserverRuns) {
 }
 
 TEST_F(WinePrefixMachineTest, DrivesAndTheirTypes) {
-    std::filesystem::create_directories(tmp_ / "cd");
+    for (const char* folder : {"cd", "games", "media/usb"}) {
+        std::filesystem::create_directories(tmp_ / folder);
+    }
     PrefixBuilder b(prefix());
-    b.fresh().drive('d', tmp_ / "cd", "cdrom").drive('n', tmp_ / "nowhere", "");
-    auto m = open(b);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->logicalDrives(), (std::vector<char>{'C', 'D', 'N', 'Z'}));
+    b.fresh()
+        .drive('d', tmp_ / "cd", "cdrom")
+        .drive('e', tmp_ / "media/usb", "")
+        .drive('f', tmp_ / "games", "removable")
+        .drive('g', tmp_ / "games", "")
+        .drive('n', tmp_ / "nowhere", "");
+    b.write();
+    WinePrefixOptions options{{tmp_ / "servers"}};
+    options.removableMediaRoots = {tmp_ / "media"};
+    std::string error;
+    const auto m = WinePrefixMachine::open(prefix(), &error, options);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->logicalDrives(), (std::vector<char>{'C', 'D', 'E', 'F', 'G', 'N', 'Z'}));
     EXPECT_EQ(m->driveType("C:\\"), DriveType::Fixed);
     EXPECT_EQ(m->driveType("d:\\setup.exe"), DriveType::CdRom);
+    // A stick mounted by the host, and a type Wine does not know: nothing there is proven gone.
+    EXPECT_EQ(m->driveType("E:\\game.exe"), DriveType::Removable);
+    EXPECT_EQ(m->driveType("F:\\game.exe"), DriveType::Unknown);
+    EXPECT_EQ(m->driveType("G:\\game.exe"), DriveType::Fixed);
     EXPECT_EQ(m->driveType("N:\\"), DriveType::NoRootDir);  // the link points at nothing
     EXPECT_EQ(m->driveType("Q:\\"), DriveType::NoRootDir);
     EXPECT_EQ(m->driveType("relative\\path"), DriveType::NoRootDir);

@@ -11,6 +11,7 @@
 #include "platform/text_utf.h"
 #include "platform/unique_fd.h"
 #include "platform/winepfx/unix_name.h"
+#include "platform/winepfx/unix_tree.h"
 
 namespace tidora::platform::winepfx {
 namespace {
@@ -40,16 +41,6 @@ std::optional<std::vector<std::string>> pathNames(std::string_view path) {
         }
     }
     return names;
-}
-
-std::optional<std::string> realPath(const std::string& path) {
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) {
-        return std::nullopt;
-    }
-    std::string result = real;
-    free(real);
-    return result;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -139,6 +140,16 @@ OpResult removeTree(int parentFd, const std::string& name, const std::string& sh
     Remover remover;
     remover.remove(parentFd, name, shownPath, 0);
     return remover.result();
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) {
+        return std::nullopt;
+    }
+    std::string result = real;
+    std::free(real);
+    return result;
 }
 
 std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,

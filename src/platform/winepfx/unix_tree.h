@@ -26,6 +26,9 @@ uint64_t folderContentSize(int parentFd, const std::string& name);
 // tree that went read-only can still be removed. `shownPath` names the entry in messages.
 OpResult removeTree(int parentFd, const std::string& name, const std::string& shownPath);
 
+// The absolute path with every symbolic link resolved; nullopt when it does not exist.
+std::optional<std::string> realPath(const std::string& path);
+
 struct SmallFile {
     std::string text;
     struct stat st {};

@@ -28,6 +28,11 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isSameOrBelow(const std::string& path, const std::string& folder) {
+    return path == folder ||
+           (path.starts_with(folder) && (folder.ends_with('/') || path[folder.size()] == '/'));
+}
+
 bool isFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -263,13 +268,23 @@ DriveType WinePrefixMachine::driveType(std::string_view path) const {
         return DriveType::NoRootDir;
     }
     const std::string letter = std::string(1, parsed->drive) + ":";
-    if (const auto type = registry_.value(RegRoot::LocalMachine, "Software\\Wine\\Drives", letter);
-        type && type->isString()) {
-        if (const DriveType t = wineDriveType(type->text()); t != DriveType::Unknown) {
-            return t;
+    // A type Wine does not know proves nothing about the drive, so it is not taken for fixed.
+    if (const auto type =
+            registry_.value(RegRoot::LocalMachine, "Software\\Wine\\Drives", letter)) {
+        return type->isString() ? wineDriveType(type->text()) : DriveType::Unknown;
+    }
+    const std::optional<std::string> target = realPath(*root);
+    if (!target || !isFolder(*target)) {
+        return DriveType::NoRootDir;
+    }
+    for (const std::string& media : options_.removableMediaRoots) {
+        for (const auto& mediaRoot : {std::optional<std::string>(media), realPath(media)}) {
+            if (mediaRoot && isSameOrBelow(*target, *mediaRoot)) {
+                return DriveType::Removable;
+            }
         }
     }
-    return isFolder(*root) ? DriveType::Fixed : DriveType::NoRootDir;
+    return DriveType::Fixed;
 }
 
 std::optional<std::string> WinePrefixMachine::localPath(std::string_view path) const {

@@ -19,6 +19,8 @@ struct WinePrefixOptions {
     // Where wineserver keeps its server folders, and where the running processes are listed.
     std::vector<std::string> wineserverTmpRoots = wineTempRoots();
     std::string procFolder = "/proc";
+    // Where the host mounts USB sticks and discs: a drive there without a type is removable.
+    std::vector<std::string> removableMediaRoots{"/media", "/run/media", "/mnt"};
     // Where Wine installations keep the fonts Wine registers itself; the first that exists is
     // used.
     std::vector<std::string> wineFontFolders{
