@@ -130,7 +130,7 @@ public:
     virtual std::optional<RecycleBinSummary> recycleBinSummary() const = 0;
     // Reports every item; onItem returns false to stop. False when the bin cannot be read.
     virtual bool listRecycleBin(const std::function<bool(const RecycledItem&)>& onItem) const = 0;
-    // Deletes every item of the recycle bin for good.
+    // Deletes for good exactly the items listRecycleBin reports, and nothing else.
     virtual OpResult emptyRecycleBin() = 0;
 
     // ---- System facts ----

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -143,7 +144,7 @@ TEST_F(TrashTest, ListsItemsWithDecodedPathTimeAndSize) {
     EXPECT_EQ(summary->size, 5u + 2 + 7 + 999 + 6);
 }
 
-TEST_F(TrashTest, SkipsOrphansAndMalformedInfoAndEmptyingRemovesThemToo) {
+TEST_F(TrashTest, SkipsOrphansAndMalformedInfoAndRemovingLeavesThem) {
     const std::vector<std::pair<const char*, std::string>> malformed = {
         {"empty", ""},
         {"no group", "Path=/a\nDeletionDate=2024-03-05T10:20:30\n"},
@@ -176,11 +177,19 @@ TEST_F(TrashTest, SkipsOrphansAndMalformedInfoAndEmptyingRemovesThemToo) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries.begin()->first, "good");
 
+    // Only what is listed goes: the rest is no item we can show, so it is not ours to remove.
+    const auto files = namesIn(trash() + "/files");
+    const auto infos = namesIn(trash() + "/info");
     FreedesktopTrash bin(trash());
-    const OpResult emptied = bin.empty();
+    const OpResult emptied = bin.remove();
     EXPECT_TRUE(emptied.ok()) << emptied.error();
-    EXPECT_TRUE(namesIn(trash() + "/files").empty());
-    EXPECT_TRUE(namesIn(trash() + "/info").empty());
+    EXPECT_EQ(namesIn(trash() + "/files").size(), files.size() - 1);
+    EXPECT_EQ(namesIn(trash() + "/info").size(), infos.size() - 1);
+    EXPECT_FALSE(fs::exists(trash() + "/files/good"));
+    EXPECT_FALSE(fs::exists(trash() + "/info/good.trashinfo"));
+    EXPECT_TRUE(fs::exists(trash() + "/files/no info"));
+    EXPECT_TRUE(fs::exists(trash() + "/info/no file.trashinfo"));
+    EXPECT_TRUE(fs::exists(trash() + "/files/month 13"));
     EXPECT_TRUE(fs::exists(tmp_ / "outside/real.trashinfo"));
 }
 
@@ -203,7 +212,7 @@ TEST_F(TrashTest, EmptyingRemovesLinksButNeverWhatTheyPointAt) {
 
     ASSERT_EQ(listed().size(), 2u);
     FreedesktopTrash bin(trash());
-    const OpResult emptied = bin.empty();
+    const OpResult emptied = bin.remove();
     EXPECT_TRUE(emptied.ok()) << emptied.error();
 
     EXPECT_EQ(readFile(tmp_ / "outside/keep.txt"), "precious");
@@ -223,13 +232,13 @@ TEST_F(TrashTest, AMissingBinIsEmptyAndAnUnreadableOneFails) {
     const auto summary = missing.summary();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->count, 0u);
-    EXPECT_TRUE(missing.empty().ok());
+    EXPECT_TRUE(missing.remove().ok());
 
     writeFile(trash(), "not a folder");
     FreedesktopTrash broken(trash());
     EXPECT_FALSE(broken.summary());
     EXPECT_FALSE(broken.list([](const TrashEntry&) { return true; }));
-    EXPECT_FALSE(broken.empty().ok());
+    EXPECT_FALSE(broken.remove().ok());
 }
 
 TEST_F(TrashTest, OriginalLocationsMapThroughTheDrives) {
@@ -264,16 +273,38 @@ TEST_F(TrashTest, OriginalLocationsMapThroughTheDrives) {
     EXPECT_EQ(withoutZ.toWindows(temp + "/r.txt"), "C:\\users\\anna\\Temp\\r.txt");
 }
 
-TEST_F(TrashTest, MachineShowsTheBinWithWindowsLocationsAndEmptiesIt) {
-    testing::PrefixBuilder b(tmp_ / "prefix");
-    b.fresh().drive('z', "/", "");
+TEST_F(TrashTest, MachineShowsAndEmptiesWhatWasDeletedFromThePrefixOnly) {
+    // The prefix is reached through a link, as ~/.wine often is; Desktop leads into the home.
+    testing::PrefixBuilder b(tmp_ / "real-prefix");
+    b.hostHome(tmp_ / "home").fresh().drive('z', "/", "");
     b.folder("C:\\users\\anna\\Temp");
     b.write();
-    const std::string temp = b.unixPath("C:\\users\\anna\\Temp");
+    fs::create_directory_symlink(tmp_ / "real-prefix", tmp_ / "prefix");
+    const std::string prefix = tmp_ / "prefix";
+    const std::string temp = prefix + "/drive_c/users/anna/Temp";
     trashFile("report.txt", "1234", infoText(temp + "/report.txt"));
-    trashFile("notes.2", "123456", infoText("/srv/caf%E9/notes"));
+    trashFile("old", "", infoText(tmp_ / "real-prefix/drive_c/old"));
+    writeFile(trash() + "/files/saves/s1", "123456789");
+    writeFile(trash() + "/info/saves.trashinfo", infoText(prefix + "/dosdevices/c:/saves"));
+    // Thrown away in the host's file manager, in another prefix, or named only like ours.
+    trashFile("notes", "123456", infoText("/srv/caf%E9/notes"));
+    trashFile("desk.txt", "x", infoText(tmp_ / "home/desk.txt"));
+    trashFile("other.txt", "x", infoText(tmp_ / "other-prefix/drive_c/other.txt"));
+    trashFile("near.txt", "x", infoText(prefix + "-backup/near.txt"));
+    trashFile("up.txt", "x", infoText(prefix + "/../up.txt"));
+    writeFile(trash() + "/files/hostdir/h", "hh");
+    writeFile(trash() + "/info/hostdir.trashinfo", infoText("/srv/hostdir"));
+    const std::string sizesOf = [&] {
+        std::string lines;
+        for (const char* name : {"saves", "hostdir"}) {
+            lines += "9 " + std::to_string(mtimeOf(trash() + "/info/" + name + ".trashinfo")) +
+                     " " + name + "\n";
+        }
+        return lines;
+    }();
+    writeFile(trash() + "/directorysizes", sizesOf);
     std::string error;
-    auto m = WinePrefixMachine::open(b.prefixDir(), &error, WinePrefixOptions{{tmp_ / "servers"}});
+    auto m = WinePrefixMachine::open(prefix, &error, WinePrefixOptions{{tmp_ / "servers"}});
     ASSERT_TRUE(m) << error;
 
     std::map<std::string, RecycledItem> items;
@@ -281,23 +312,32 @@ TEST_F(TrashTest, MachineShowsTheBinWithWindowsLocationsAndEmptiesIt) {
         items.emplace(item.originalPath, item);
         return true;
     }));
-    ASSERT_EQ(items.size(), 2u);
-    const RecycledItem& inC = items.at("C:\\users\\anna\\Temp\\report.txt");
-    EXPECT_EQ(inC.name, "report.txt");
-    EXPECT_EQ(inC.size, 4u);
-    EXPECT_EQ(inC.deletionTime, fileTimeFromUnix(1709623230));
-    const RecycledItem& outside = items.at("Z:\\srv\\" + unixNameToText("caf\xE9") + "\\notes");
-    EXPECT_EQ(outside.name, "notes");
+    std::vector<std::string> locations;
+    for (const auto& [location, item] : items) {
+        locations.push_back(location);
+    }
+    EXPECT_EQ(locations, (std::vector<std::string>{"C:\\old", "C:\\saves",
+                                                   "C:\\users\\anna\\Temp\\report.txt"}));
+    const RecycledItem& report = items.at("C:\\users\\anna\\Temp\\report.txt");
+    EXPECT_EQ(report.name, "report.txt");
+    EXPECT_EQ(report.size, 4u);
+    EXPECT_EQ(report.deletionTime, fileTimeFromUnix(1709623230));
 
     const auto summary = m->recycleBinSummary();
     ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->count, 2u);
-    EXPECT_EQ(summary->size, 10u);
+    EXPECT_EQ(summary->count, 3u);
+    EXPECT_EQ(summary->size, 4u + 9);
 
     const OpResult emptied = m->emptyRecycleBin();
     EXPECT_TRUE(emptied.ok()) << emptied.error();
     EXPECT_EQ(m->recycleBinSummary()->count, 0u);
-    EXPECT_TRUE(namesIn(trash() + "/files").empty());
+    auto files = namesIn(trash() + "/files");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"desk.txt", "hostdir", "near.txt", "notes",
+                                               "other.txt", "up.txt"}));
+    EXPECT_EQ(namesIn(trash() + "/info").size(), files.size());
+    EXPECT_EQ(readFile(trash() + "/directorysizes"),
+              "9 " + std::to_string(mtimeOf(trash() + "/info/hostdir.trashinfo")) + " hostdir\n");
 }
 
 }  // namespace

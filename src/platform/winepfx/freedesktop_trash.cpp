@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/unique_fd.h"
 #include "platform/winepfx/trash_info.h"
 #include "platform/winepfx/unix_tree.h"
@@ -50,16 +52,6 @@ std::optional<OpenTrash> openTrash(const std::string& dir, std::string* error) {
     return t;
 }
 
-bool hasInfoSuffix(const std::string& name) {
-    const size_t n = std::strlen(kInfoSuffix);
-    return name.size() > n && name.compare(name.size() - n, n, kInfoSuffix) == 0;
-}
-
-bool entryExists(int folderFd, const std::string& name) {
-    struct stat st {};
-    return fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
-}
-
 // Collects the outcome of many removals into one.
 class Failures {
 public:
@@ -84,15 +76,11 @@ private:
     std::string first_;
 };
 
-// Keeps the directorysizes lines of the folders still in files/, replacing the file atomically.
-void pruneDirectorySizes(const OpenTrash& t, const std::string& dir, Failures& failures) {
+// Drops the directorysizes lines of the removed items, replacing the file atomically.
+void pruneDirectorySizes(const OpenTrash& t, const std::string& dir,
+                         const std::set<std::string>& removed, Failures& failures) {
     const auto file = readSmallFile(t.trash.get(), "directorysizes", kMaxDirectorySizesBytes);
     if (!file) {
-        if (entryExists(t.trash.get(), "directorysizes")) {
-            if (unlinkat(t.trash.get(), "directorysizes", 0) != 0 && errno != ENOENT) {
-                failures.add(dir + "/directorysizes", errno);
-            }
-        }
         return;
     }
     std::string kept;
@@ -102,29 +90,12 @@ void pruneDirectorySizes(const OpenTrash& t, const std::string& dir, Failures& f
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const auto entry = parseDirectorySizeLine(line);
-        if (entry && t.files && entryExists(t.files.get(), entry->first)) {
+        if (!entry || !removed.contains(entry->first)) {
             kept.append(line).append("\n");
         }
     }
-    if (kept == file->text) {
-        return;
-    }
-    if (kept.empty()) {
-        if (unlinkat(t.trash.get(), "directorysizes", 0) != 0 && errno != ENOENT) {
-            failures.add(dir + "/directorysizes", errno);
-        }
-        return;
-    }
-    const std::string temp = "directorysizes.tidora-" + std::to_string(getpid());
-    const UniqueFd out(openat(t.trash.get(), temp.c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    const bool written =
-        out && write(out.get(), kept.data(), kept.size()) == static_cast<ssize_t>(kept.size());
-    if (!written || renameat(t.trash.get(), temp.c_str(), t.trash.get(), "directorysizes") != 0) {
-        const int err = errno;
-        unlinkat(t.trash.get(), temp.c_str(), 0);
-        failures.add(
-            OpResult::failure("cannot rewrite " + dir + "/directorysizes: " + std::strerror(err)));
+    if (kept != file->text) {
+        failures.add(replaceFileContents(dir + "/directorysizes", kept));
     }
 }
 
@@ -157,11 +128,13 @@ std::optional<std::string> FreedesktopTrash::homeTrashDir() {
     return (home == "/" ? std::string() : home) + "/.local/share/Trash";
 }
 
-std::optional<TrashSummary> FreedesktopTrash::summary() const {
+std::optional<TrashSummary> FreedesktopTrash::summary(const Selection& which) const {
     TrashSummary summary;
     const bool read = list([&](const TrashEntry& entry) {
-        ++summary.count;
-        summary.size += entry.size;
+        if (!which || which(entry)) {
+            ++summary.count;
+            summary.size += entry.size;
+        }
         return true;
     });
     if (!read) {
@@ -217,47 +190,36 @@ bool FreedesktopTrash::list(const std::function<bool(const TrashEntry&)>& onEntr
     return true;
 }
 
-OpResult FreedesktopTrash::empty() {
+OpResult FreedesktopTrash::remove(const Selection& which) {
+    std::vector<std::string> picked;
+    const bool read = list([&](const TrashEntry& entry) {
+        if (!which || which(entry)) {
+            picked.push_back(entry.name);
+        }
+        return true;
+    });
     std::string error;
-    const std::optional<OpenTrash> t = openTrash(dir_, &error);
+    const std::optional<OpenTrash> t = read ? openTrash(dir_, &error) : std::nullopt;
     if (!t) {
-        return OpResult::failure(error);
+        return OpResult::failure(read ? error : "cannot read the trash folder " + dir_);
     }
-    if (!t->trash) {
+    if (picked.empty()) {
         return OpResult::success();
     }
     Failures failures;
-    if (t->files) {
-        const auto names = folderEntryNames(t->files.get());
-        if (!names) {
-            return OpResult::failure("cannot list " + dir_ + "/files");
+    std::set<std::string> removed;
+    for (const std::string& name : picked) {
+        const OpResult gone = removeTree(t->files.get(), name, dir_ + "/files/" + name);
+        failures.add(gone);
+        if (!gone) {
+            continue;
         }
-        for (const std::string& name : *names) {
-            const OpResult removed = removeTree(t->files.get(), name, dir_ + "/files/" + name);
-            failures.add(removed);
-            if (removed && t->info &&
-                unlinkat(t->info.get(), (name + kInfoSuffix).c_str(), 0) != 0 && errno != ENOENT) {
-                failures.add(dir_ + "/info/" + name + kInfoSuffix, errno);
-            }
+        removed.insert(name);
+        if (unlinkat(t->info.get(), (name + kInfoSuffix).c_str(), 0) != 0 && errno != ENOENT) {
+            failures.add(dir_ + "/info/" + name + kInfoSuffix, errno);
         }
     }
-    // Info files left without their item (or never having had one) are debris; those of items
-    // that could not be removed stay, so the bin still shows them.
-    if (t->info) {
-        const auto names = folderEntryNames(t->info.get());
-        if (!names) {
-            return OpResult::failure("cannot list " + dir_ + "/info");
-        }
-        for (const std::string& name : *names) {
-            if (!hasInfoSuffix(name) ||
-                (t->files && entryExists(t->files.get(),
-                                         name.substr(0, name.size() - std::strlen(kInfoSuffix))))) {
-                continue;
-            }
-            failures.add(removeTree(t->info.get(), name, dir_ + "/info/" + name));
-        }
-    }
-    pruneDirectorySizes(*t, dir_, failures);
+    pruneDirectorySizes(*t, dir_, removed, failures);
     return failures.result();
 }
 

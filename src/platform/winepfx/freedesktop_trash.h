@@ -26,23 +26,27 @@ struct TrashSummary {
 
 // A freedesktop.org trash folder: files/NAME holds a trashed item and info/NAME.trashinfo says
 // where it came from. An item counts only with both halves and a well-formed info file; the rest
-// is debris that emptying removes as well. Nothing below the folder is ever followed through a
-// symbolic link. A trash folder that does not exist yet is an empty bin.
+// is left alone. Nothing below the folder is ever followed through a symbolic link. A trash
+// folder that does not exist yet is an empty bin.
 class FreedesktopTrash {
 public:
+    // Picks items; an empty one picks every item.
+    using Selection = std::function<bool(const TrashEntry&)>;
+
     explicit FreedesktopTrash(std::string dir) : dir_(std::move(dir)) {}
 
     // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash; nullopt when no home folder is known.
     static std::optional<std::string> homeTrashDir();
 
-    // nullopt when the bin cannot be read.
-    std::optional<TrashSummary> summary() const;
+    // Of the items `which` picks; nullopt when the bin cannot be read.
+    std::optional<TrashSummary> summary(const Selection& which = {}) const;
     // Reports the items in the order of files/; onEntry returns false to stop. False when the bin
     // cannot be read.
     bool list(const std::function<bool(const TrashEntry&)>& onEntry) const;
-    // Removes every item with its info file and its directorysizes line, and the debris. What
-    // cannot be removed stays listed, and the failure names it.
-    OpResult empty();
+    // Removes exactly the items list() reports that `which` picks, with their info files and
+    // directorysizes lines, and nothing else. What cannot be removed stays listed, and the
+    // failure names it.
+    OpResult remove(const Selection& which = {});
 
 private:
     std::string dir_;

@@ -373,9 +373,32 @@ std::optional<std::string> WinePrefixMachine::environmentVariable(std::string_vi
     return environment()->get(name);
 }
 
+// What was deleted from this prefix: the host's file manager and other prefixes share the
+// trash, and their items are not this machine's to empty. An item counts when its original
+// location lies in the prefix's folder as written, or once its folder's links are resolved.
+bool WinePrefixMachine::deletedFromPrefix(const std::string& originalPath) const {
+    const auto inside = [](const std::string& path, const std::string& folder) {
+        return path.size() > folder.size() && path.starts_with(folder) &&
+               path[folder.size()] == '/' && path.find("/../") == std::string::npos &&
+               !path.ends_with("/..");
+    };
+    if (inside(originalPath, resolver_.prefixDir())) {
+        return true;
+    }
+    const auto realPrefix = realPath(resolver_.prefixDir());
+    const size_t slash = originalPath.find_last_of('/');
+    const auto realFolder =
+        slash == std::string::npos ? std::nullopt : realPath(originalPath.substr(0, slash + 1));
+    return realPrefix && realFolder &&
+           inside(*realFolder + originalPath.substr(slash), *realPrefix);
+}
+
 std::optional<RecycleBinSummary> WinePrefixMachine::recycleBinSummary() const {
     const auto dir = FreedesktopTrash::homeTrashDir();
-    const auto summary = dir ? FreedesktopTrash(*dir).summary() : std::nullopt;
+    const auto summary = dir ? FreedesktopTrash(*dir).summary([this](const TrashEntry& entry) {
+        return deletedFromPrefix(entry.originalPath);
+    })
+                             : std::nullopt;
     if (!summary) {
         return std::nullopt;
     }
@@ -386,11 +409,13 @@ bool WinePrefixMachine::listRecycleBin(
     const std::function<bool(const RecycledItem&)>& onItem) const {
     const auto dir = FreedesktopTrash::homeTrashDir();
     return dir && FreedesktopTrash(*dir).list([&](const TrashEntry& entry) {
+        if (!deletedFromPrefix(entry.originalPath)) {
+            return true;
+        }
         RecycledItem item;
         const size_t slash = entry.originalPath.find_last_of('/');
         const std::string base = entry.originalPath.substr(slash + 1);
         item.name = unixNameToText(base.empty() ? entry.name : base);
-        // A place no drive of this prefix reaches has no Windows path.
         item.originalPath = resolver_.toWindows(entry.originalPath).value_or(std::string());
         item.deletionTime = entry.deletionTime;
         item.size = entry.size;
@@ -403,7 +428,8 @@ OpResult WinePrefixMachine::emptyRecycleBin() {
     if (!dir) {
         return OpResult::failure("cannot find the recycle bin: no home folder is known");
     }
-    return FreedesktopTrash(*dir).empty();
+    return FreedesktopTrash(*dir).remove(
+        [this](const TrashEntry& entry) { return deletedFromPrefix(entry.originalPath); });
 }
 
 // Read-only and without following a final link or waiting on a FIFO named *.lnk; a shortcut is

@@ -76,7 +76,8 @@ public:
     std::string expandEnvironment(std::string_view text) const override;
     std::optional<std::string> environmentVariable(std::string_view name) const override;
     std::string shortcutTarget(std::string_view linkPath) const override;
-    // The host user's freedesktop.org trash, which Wine's shell uses as every drive's bin.
+    // The items of the host user's freedesktop.org trash (which Wine's shell uses as every
+    // drive's bin) that were deleted from this prefix; emptying removes exactly those.
     std::optional<RecycleBinSummary> recycleBinSummary() const override;
     bool listRecycleBin(const std::function<bool(const RecycledItem&)>& onItem) const override;
     OpResult emptyRecycleBin() override;
@@ -98,6 +99,7 @@ private:
     std::string profileFolderName() const;
     // The bytes of an executable, library or icon file of a sane size.
     std::optional<std::string> imageBytes(std::string_view path) const;
+    bool deletedFromPrefix(const std::string& originalPath) const;
 
     std::string prefixDir_;
     WinePrefixOptions options_;
