@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_types.h"
@@ -41,6 +42,14 @@ enum class UserCategory : int {
     User = 0,
     AdminGroupMember = 1,
     ElevatedAdmin = 2,
+};
+
+// A program of the host that this process starts to do something on the machine.
+struct HostCommand {
+    std::string program;  // a path, or a name looked up on PATH
+    std::vector<std::string> arguments;
+    // Variables set for the program on top of this process's own environment.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // The Windows computer Tidora inspects and cleans. Paths are Windows paths and registry paths are
@@ -133,6 +142,15 @@ public:
     // Deletes for good exactly the items listRecycleBin reports, and nothing else.
     virtual OpResult emptyRecycleBin() = 0;
 
+    // ---- Processes ----
+    // How to start a program of the machine (a Windows path or a name the system searches for)
+    // with these arguments; each argument reaches the program as one.
+    virtual HostCommand programCommand(std::string_view program,
+                                       const std::vector<std::string>& arguments) const = 0;
+    // What to run, after programs of the machine ended, so that the registry changes they made
+    // are where this machine reads them; nullopt when nothing is needed.
+    virtual std::optional<HostCommand> registrySettleCommand() const = 0;
+
     // ---- System facts ----
     virtual WindowsVersion windowsVersion() const = 0;
     virtual bool is64Bit() const = 0;
@@ -140,6 +158,9 @@ public:
     // The ANSI code page programs of this machine use for 8-bit text (GetACP): 1251, 1252...
     virtual int ansiCodePage() const = 0;
     virtual UserCategory userCategory() const = 0;
+    // Whether the shell skips the Run entries switched off in its StartupApproved keys when it
+    // starts them at logon (Windows 8 and later do).
+    virtual bool honoursStartupApproved() const = 0;
     // A short description of where the machine is (a prefix folder, a host name).
     virtual std::string description() const = 0;
 };

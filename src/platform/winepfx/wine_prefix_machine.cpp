@@ -471,6 +471,17 @@ std::string WinePrefixMachine::shortcutTarget(std::string_view linkPath) const {
     return shellLinkTarget(file->text, ansiCodePage());
 }
 
+HostCommand WinePrefixMachine::programCommand(std::string_view program,
+                                              const std::vector<std::string>& arguments) const {
+    HostCommand command{"wine", {std::string(program)}, {{"WINEPREFIX", prefixDir_}}};
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+std::optional<HostCommand> WinePrefixMachine::registrySettleCommand() const {
+    return HostCommand{"wineserver", {"-w"}, {{"WINEPREFIX", prefixDir_}}};
+}
+
 WindowsVersion WinePrefixMachine::windowsVersion() const {
     for (const RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
         if (const auto v = registry_.value(root, "Software\\Wine", "Version"); v && v->isString()) {

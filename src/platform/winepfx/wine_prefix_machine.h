@@ -82,11 +82,19 @@ public:
     bool listRecycleBin(const std::function<bool(const RecycledItem&)>& onItem) const override;
     OpResult emptyRecycleBin() override;
 
+    // wine, with WINEPREFIX naming this prefix.
+    HostCommand programCommand(std::string_view program,
+                               const std::vector<std::string>& arguments) const override;
+    // wineserver -w: the server writes the hives as it ends.
+    std::optional<HostCommand> registrySettleCommand() const override;
+
     WindowsVersion windowsVersion() const override;
     bool is64Bit() const override;
     std::string userName() const override;
     int ansiCodePage() const override;
     UserCategory userCategory() const override;
+    // Wine starts every Run entry at wineboot, StartupApproved or not.
+    bool honoursStartupApproved() const override { return false; }
     std::string description() const override;
 
 private:
