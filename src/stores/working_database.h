@@ -30,6 +30,7 @@
 #include "stores/program_record.h"
 #include "stores/programs_view.h"
 #include "stores/result_table.h"
+#include "stores/run_table.h"
 #include "stores/sqlite_db.h"
 
 namespace tidora::stores {
@@ -77,7 +78,8 @@ public:
     // Program-list storage. Every one does nothing on a closed connection.
     void un_ClearData();
     void un_RefreshTable();
-    // Updates the row of the same name and version, else inserts one; dResult tells the outcome.
+    // Updates the row of the same name and version, else inserts one; dResult tells the outcome
+    // and Id becomes the row's ProgID.
     void un_AddProgram(TProgram& LRec);
     void un_DeleteProgram(TProgram& LRec);
     void un_GetProgram(TProgram& LRec);
@@ -115,6 +117,8 @@ public:
     catalog::TCleanItemsTable FDMemTable_Items;
     catalog::TCleanItemsTable FDMemTable_ItemsDef;
     TCleanResultTable FDMemTable_Result;
+    // Filled by the autorun viewer on the main thread.
+    TRunTable FDMemTable_Run;
 
 private:
     struct TTableView {

@@ -115,13 +115,14 @@ void TBasedata_DM::un_AddProgram(TProgram& LRec) {
                 cached != d_ProgIcoDict.end()) {
                 cached->second = LRec.IconStreamRef;
             }
+            LRec.Id = static_cast<int32_t>(id);
         } else {
             SqliteStatement stmt = FDConnection1.prepare(kProgramInsert);
             BindProgramColumns(stmt, row);
             stmt.bindNull(":ProgID");
             stmt.step();
-            d_ProgIcoDict[static_cast<int32_t>(FDConnection1.lastInsertRowId())] =
-                LRec.IconStreamRef;
+            LRec.Id = static_cast<int32_t>(FDConnection1.lastInsertRowId());
+            d_ProgIcoDict[LRec.Id] = LRec.IconStreamRef;
         }
         LRec.dResult = true;
     } catch (const SqliteError& error) {

@@ -138,15 +138,17 @@ TEST_F(ProgramsStore, SameNameAndVersionUpdatesAndAnotherVersionInserts) {
     const int32_t first = fetch(QStringLiteral("Viewer"), QStringLiteral("1.0")).Id;
     TProgram again = program(QStringLiteral("Viewer"), QStringLiteral("1.0"));
     again.iSize = -1;
-    store(again);
+    // The caller learns which row holds the program, inserted or updated.
+    EXPECT_EQ(store(again).Id, first);
     EXPECT_EQ(storedCount(), 1);
     const TProgram updated = fetch(QStringLiteral("Viewer"), QStringLiteral("1.0"));
     EXPECT_EQ(updated.Id, first);
     EXPECT_EQ(updated.iSize, -1);
 
-    store(program(QStringLiteral("Viewer"), QStringLiteral("2.0")));
+    const int32_t second = store(program(QStringLiteral("Viewer"), QStringLiteral("2.0"))).Id;
     EXPECT_EQ(storedCount(), 2);
-    EXPECT_NE(fetch(QStringLiteral("Viewer"), QStringLiteral("2.0")).Id, first);
+    EXPECT_EQ(fetch(QStringLiteral("Viewer"), QStringLiteral("2.0")).Id, second);
+    EXPECT_NE(second, first);
 
     // Without a version the name alone picks the row to update.
     store(program(QStringLiteral("Viewer")));

@@ -1,0 +1,76 @@
+#include "services/uninstall_sequence.h"
+
+#include "services/host_process.h"
+
+namespace tidora::services {
+namespace {
+
+// Whether the key is still there once the machine has stored what the uninstaller changed;
+// nullopt when that cannot be told.
+std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSource& source,
+                                  QString& message) {
+    if (const auto settle = machine.registrySettleCommand()) {
+        const THostRun run = RunHostCommand(*settle, kSettleTimeoutMs);
+        if (!run.finished) {
+            message =
+                run.started
+                    ? QStringLiteral(
+                          "the registry could not be checked: %1 did not "
+                          "end (other programs of the machine still run)")
+                          .arg(QString::fromStdString(settle->program))
+                    : QStringLiteral("the registry could not be checked: %1").arg(run.startError);
+            return std::nullopt;
+        }
+    }
+    return machine.keyExists(source.root, source.key.toStdString());
+}
+
+}  // namespace
+
+std::vector<TUninstallOutcome> UninstallPrograms(
+    platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
+    const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
+    const std::function<void(const TUninstallOutcome&)>& onDone) {
+    std::vector<TUninstallOutcome> outcomes;
+    programs.UErrors.clear();
+    for (const int64_t id : progIds) {
+        if (stopRequested && stopRequested()) {
+            break;
+        }
+        TUninstallOutcome outcome;
+        outcome.progId = id;
+        const stores::TProgramsView view = db.ProgramsView();
+        const int index = view.indexOfProgId(id);
+        const auto source = programs.Source(static_cast<int32_t>(id));
+        if (index < 0 || !source) {
+            outcome.message = QStringLiteral("not in the list");
+        } else {
+            const stores::TProgramRow& row = view.rows[static_cast<size_t>(index)];
+            outcome.name = row.ProgName;
+            const QString command =
+                quiet && !source->quietCommand.isEmpty() ? source->quietCommand : row.ProgCmd;
+            if (programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command) < 0) {
+                outcome.result = TUninstallResult::NotStarted;
+                outcome.message = programs.CurrErrorStr();
+            } else {
+                outcome.exitCode = programs.LastExitCode();
+                const auto still = keyStillThere(machine, *source, outcome.message);
+                outcome.result = !still   ? TUninstallResult::Unconfirmed
+                                 : *still ? TUninstallResult::StillRegistered
+                                          : TUninstallResult::Removed;
+                if (outcome.result == TUninstallResult::Removed && !db.DeleteProgramRow(id)) {
+                    stores::TProgram gone;
+                    gone.Id = static_cast<int32_t>(id);
+                    db.un_DeleteProgram(gone);
+                }
+            }
+        }
+        outcomes.push_back(outcome);
+        if (onDone) {
+            onDone(outcome);
+        }
+    }
+    return outcomes;
+}
+
+}  // namespace tidora::services

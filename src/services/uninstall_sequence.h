@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/machine.h"
+#include "services/uninstall_class.h"
+#include "stores/working_database.h"
+
+namespace tidora::services {
+
+enum class TUninstallResult {
+    Removed,          // the uninstaller ended and the program's uninstall key is gone
+    StillRegistered,  // it ended, but the key is still there (cancelled, or it failed)
+    NotStarted,       // it could not be started
+    Unconfirmed,      // it ended, but the registry could not be read back to check
+    NotListed,        // no such program in the list
+};
+
+struct TUninstallOutcome {
+    int64_t progId = 0;
+    QString name;
+    TUninstallResult result = TUninstallResult::NotListed;
+    int exitCode = -1;
+    QString message;
+};
+
+// How long the machine's registry may take to settle after an uninstaller ended.
+inline constexpr int kSettleTimeoutMs = 60000;
+
+// Runs the uninstallers of the programs with these IDs one after another, each to its end, on
+// the calling thread. quiet takes an entry's QuietUninstallString where it has one. A program's
+// row leaves the list only when its uninstall key is gone once the uninstaller ended and the
+// registry settled. stopRequested is asked before each program; onDone after each.
+std::vector<TUninstallOutcome> UninstallPrograms(
+    platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
+    const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
+    const std::function<void(const TUninstallOutcome&)>& onDone);
+
+}  // namespace tidora::services

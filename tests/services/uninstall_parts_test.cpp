@@ -1,0 +1,133 @@
+#include "fixtures/qstring_print.h"
+#include "services/icon_reference.h"
+#include "services/program_reg_values.h"
+#include "services/services_fixture.h"
+#include "services/uninstall_command.h"
+#include "services/uninstall_errors.h"
+
+namespace tidora::services {
+namespace {
+
+using platform::RegValue;
+
+class UninstallParts : public PrefixAndDatabase {};
+
+TEST_F(UninstallParts, CommandsSplitAsWindowsStartsThem) {
+    b.file("C:\\Program Files\\App\\unins000.exe", "MZ");
+    b.file("C:\\Program Files\\Tool Kit\\remove", "MZ");
+    openMachine();
+    const struct {
+        const char* command;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {
+        // Arguments keep their case: /S and /s are different switches to some uninstallers.
+        {"C:\\Program Files\\App\\unins000.exe /SILENT",
+         "C:\\Program Files\\App\\unins000.exe",
+         {"/SILENT"}},
+        {"\"C:\\Program Files\\App\\unins000.exe\" /S _?=C:\\Program Files\\App",
+         "C:\\Program Files\\App\\unins000.exe",
+         {"/S", "_?=C:\\Program", "Files\\App"}},
+        {"C:\\Program Files\\Tool Kit\\remove --all",
+         "C:\\Program Files\\Tool Kit\\remove",
+         {"--all"}},
+        // Missing: up to the first ".exe" that ends a word.
+        {"C:\\Program Files\\Gone\\setup.exe.bak\\un.exe /x",
+         "C:\\Program Files\\Gone\\setup.exe.bak\\un.exe",
+         {"/x"}},
+        {"MsiExec.exe /X{1A2B-3C4D}", "MsiExec.exe", {"/X{1A2B-3C4D}"}},
+        {"rundll32 a.dll,Entry x", "rundll32", {"a.dll,Entry", "x"}},
+        {"\"C:\\a b\\u.exe\" \"two words\" a\\\\\\\"b \"c\"\"d\" e\\\\\"f g\"",
+         "C:\\a b\\u.exe",
+         {"two words", "a\\\"b", "c\"d", "e\\f g"}},
+        {"\"C:\\unclosed\\u.exe /x", "C:\\unclosed\\u.exe /x", {}},
+        // Short texts: nothing to overrun.
+        {"ab", "ab", {}},
+        {"\"", "", {}},
+        {"", "", {}},
+        {"   ", "", {}},
+    };
+    for (const auto& c : cases) {
+        const TUninstallCommand split =
+            SplitUninstallCommand(*machine, QString::fromUtf8(c.command));
+        EXPECT_EQ(split.program, QString::fromUtf8(c.program)) << c.command;
+        EXPECT_EQ(split.arguments, c.arguments) << c.command;
+    }
+}
+
+TEST_F(UninstallParts, IconReferencesGiveFileAndIndex) {
+    openMachine();
+    const struct {
+        const char* text;
+        const char* file;
+        int index;
+    } cases[] = {
+        {"C:\\App\\app.exe,2", "C:\\App\\app.exe", 2},
+        // The quotes enclose the file only; they are no part of its name.
+        {"\"C:\\App\\app.exe\",0", "C:\\App\\app.exe", 0},
+        {"\"C:\\App\\app.exe\", 3", "C:\\App\\app.exe", 3},
+        {"\"C:\\App\\app.ico\"", "C:\\App\\app.ico", 0},
+        {"C:\\A, B\\x.exe,-101", "C:\\A, B\\x.exe", -101},
+        {"C:\\A, B\\x.exe", "C:\\A, B\\x.exe", 0},
+        {"C:\\App\\app.exe,icon", "C:\\App\\app.exe,icon", 0},
+        {"%SystemRoot%\\x.dll,1", "C:\\windows\\x.dll", 1},
+        {"\"", "", 0},
+    };
+    for (const auto& c : cases) {
+        const TIconReference ref = ParseIconReference(*machine, QString::fromUtf8(c.text));
+        EXPECT_EQ(ref.file, QString::fromUtf8(c.file)) << c.text;
+        EXPECT_EQ(ref.index, c.index) << c.text;
+    }
+}
+
+TEST(ProgramRegValues, TextAndIntegerReadsByType) {
+    const TKeyValues values{
+        RegValue::fromString("Name", "App"),
+        RegValue::fromString("Expand", "%ProgramFiles%\\x", platform::RegType::ExpandSz),
+        RegValue::fromMultiString("Multi", {"one", "two"}),
+        RegValue::fromDword("Size", 0xFFFFFFFE),
+        RegValue::fromQword("Big", 5000000000ULL),
+        RegValue::fromString("Digits", " 42 "),
+        RegValue::fromString("Words", "forty"),
+        RegValue::fromBinary("Short", {0x01, 0x02}),
+        RegValue::fromBinary("Empty", {}),
+        RegValue::fromBinary("Long", {1, 2, 3, 4, 5}),
+    };
+    const struct {
+        const char* name;
+        QString text;
+        int32_t number;
+    } cases[] = {
+        {"name", "App", -7},     {"Expand", "%ProgramFiles%\\x", -7}, {"Multi", "one", -7},
+        {"Size", "-2", -2},      {"Big", "5000000000", -7},           {"Digits", " 42 ", 42},
+        {"Words", "forty", -7},  {"Short", "default", 0x0201},        {"Empty", "default", 0},
+        {"Long", "default", -7}, {"Missing", "default", -7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadProgRegText(values, QString::fromUtf8(c.name), "default"), c.text) << c.name;
+        EXPECT_EQ(ReadProgRegInteger(values, QString::fromUtf8(c.name), -7), c.number) << c.name;
+    }
+    EXPECT_TRUE(HasProgRegValue(values, "NAME"));
+    EXPECT_FALSE(HasProgRegValue(values, "Missing"));
+}
+
+TEST(UninstallErrors, ListedInOrderAboveTheExistingLines) {
+    const std::vector<TUninstallErrorRec> errors{
+        {"Acme", {}, "C:\\acme\\u.exe", "Не удается найти указанный файл.", 2, 7},
+        {"Beta", {}, "b.exe", "Ошибка команды запуска деинсталлятора", 0, 9},
+    };
+    EXPECT_EQ(GetUErrorsText(errors),
+              "7:Acme - Не удается найти указанный файл.\n"
+              "9:Beta - Ошибка команды запуска деинсталлятора");
+    QStringList lines{"Other=failed"};
+    InsertUErrorsToStrings(errors, &lines);
+    EXPECT_EQ(
+        lines,
+        (QStringList{"7: \"Acme\" - Не удается найти указанный файл. команда: (C:\\acme\\u.exe)",
+                     "9: \"Beta\" - Ошибка команды запуска деинсталлятора команда: (b.exe)",
+                     "Other=failed"}));
+    InsertUErrorsToStrings(errors, nullptr);
+}
+
+}  // namespace
+}  // namespace tidora::services

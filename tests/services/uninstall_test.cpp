@@ -1,0 +1,60 @@
+#include "fixtures/qstring_print.h"
+#include "services/services_fixture.h"
+#include "services/uninstall_class.h"
+#include "services/uninstall_sequence.h"
+
+namespace tidora::services {
+namespace {
+
+using platform::RegValue;
+
+class Uninstall : public PrefixAndDatabase {};
+
+TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
+    const std::string key = kUninstall + "\\Gone";
+    b.value(key, RegValue::fromString("DisplayName", "Gone App"))
+        .value(key, RegValue::fromString("UninstallString",
+                                         "C:\\Program Files\\Gone App\\unins000.exe /SILENT"));
+    openMachine();
+    TUninstallClass list(*machine, db.d_UninstallParameters);
+    QStringList events;
+    list.OnError = [&](int32_t, const QString& name, const QString& error) {
+        events.append("error " + name + ": " + error);
+    };
+    list.OnUninstall = [&](int32_t, const QString& name) { events.append("uninstall " + name); };
+    list.LoadList();
+    const auto rows = db.ProgramsView().rows;
+    ASSERT_EQ(rows.size(), 1U);
+    const int64_t id = rows[0].ProgID;
+
+    std::vector<TUninstallOutcome> reported;
+    const auto outcomes =
+        UninstallPrograms(*machine, list, db, {id, 999}, false, nullptr,
+                          [&](const TUninstallOutcome& o) { reported.push_back(o); });
+    ASSERT_EQ(outcomes.size(), 2U);
+    EXPECT_EQ(reported.size(), 2U);
+    EXPECT_EQ(outcomes[0].result, TUninstallResult::NotStarted);
+    EXPECT_EQ(outcomes[0].name, "Gone App");
+    EXPECT_EQ(outcomes[0].message, "Не удается найти указанный файл.");
+    EXPECT_EQ(outcomes[1].result, TUninstallResult::NotListed);
+    EXPECT_EQ(list.CurrErrorStr(), "Не удается найти указанный файл.");
+    ASSERT_EQ(list.UErrors.size(), 1U);
+    EXPECT_EQ(list.UErrors[0].eCode, 2);
+    EXPECT_EQ(list.UErrors[0].progID, id);
+    EXPECT_EQ(list.UErrors[0].progCMD, "C:\\Program Files\\Gone App\\unins000.exe");
+    EXPECT_EQ(events, (QStringList{"error Gone App: Не удается найти указанный файл.",
+                                   "uninstall Gone App"}));
+    EXPECT_EQ(db.ProgramsView().rows.size(), 1U);
+
+    // Each call starts with no error: an empty command gives its own, not the last one's.
+    EXPECT_EQ(list.Uninstall(static_cast<int32_t>(id), "Gone App", "  "), -1);
+    EXPECT_EQ(list.CurrErrorStr(), "Ошибка команды запуска деинсталлятора");
+
+    // A stop before the first program runs none.
+    EXPECT_TRUE(UninstallPrograms(
+                    *machine, list, db, {id}, false, [] { return true; }, nullptr)
+                    .empty());
+}
+
+}  // namespace
+}  // namespace tidora::services
