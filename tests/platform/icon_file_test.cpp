@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/icon_bytes.h"
+#include "fixtures/temp_dir.h"
+#include "platform/pe_version.h"
 
 namespace tidora::platform {
 namespace {
@@ -183,6 +185,28 @@ TEST(IconFile, DamagedDirectoriesAndBitmaps) {
     set16(pe, group + 6 + 12, 9);
     EXPECT_FALSE(readIconFile(pe, 0, 32));
 }
+
+#ifdef TIDORA_WINPROGS_DIR
+// The test application built by mingw-w64's windres from the fixtures' icon: a real linker's
+// resource layout.
+TEST(IconFile, ReadsTheIconAndVersionOfARealWindowsProgram) {
+    const std::string exe = testing::readFile(std::string(TIDORA_WINPROGS_DIR) + "/test_app.exe");
+    const auto image = readIconFile(exe, 0, 32);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 32);
+    for (const auto& [x, y] : {std::pair{0, 0}, {7, 3}, {31, 31}}) {
+        EXPECT_EQ(pixelAt(*image, x, y), testing::bitmapPixel(32, x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(readIconFile(exe, 0, 16)->width, 16);
+    EXPECT_FALSE(readIconFile(exe, 1, 32));
+    const auto version = readPeVersionInfo(exe);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->fixedVersion, (std::array<uint16_t, 4>{1, 2, 3, 0}));
+    ASSERT_FALSE(version->stringTables.empty());
+    EXPECT_EQ(version->stringTables[0].second[0],
+              (std::pair<std::string, std::string>{"CompanyName", "Tidora Testers"}));
+}
+#endif
 
 }  // namespace
 }  // namespace tidora::platform
