@@ -8,14 +8,13 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <atomic>
 #include <charconv>
-#include <csignal>
 #include <set>
 
 #include "app/cli_command.h"
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "app/interrupt_guard.h"
 #include "app/item_class_name.h"
 #include "app/run_progress.h"
 #include "catalog/catalog_items.h"
@@ -56,25 +55,6 @@ std::vector<int> parseItems(const QString& text) {
     }
     return ids;
 }
-
-std::atomic<bool> interrupted = false;
-
-extern "C" void onInterrupt(int) {
-    interrupted = true;
-}
-
-// Ctrl+C asks the run to cancel instead of killing the process mid-deletion.
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        interrupted = false;
-        previous_ = std::signal(SIGINT, onInterrupt);
-    }
-    ~InterruptGuard() { std::signal(SIGINT, previous_); }
-
-private:
-    void (*previous_)(int) = SIG_DFL;
-};
 
 void drawProgress(const TwProgressRecord& p, std::ostream& err) {
     QString line = QStringLiteral("[%1%] %2 %3  %4")
@@ -314,7 +294,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     poll.setInterval(10);
     int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (interrupted && !cancelled) {
+        if (InterruptGuard::interrupted() && !cancelled) {
             cancelled = true;
             group.trCancel(1);
         }

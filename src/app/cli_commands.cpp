@@ -4,7 +4,9 @@ namespace tidora::app {
 
 std::span<const CliCommand* const> cliCommands() {
     static const CliCommand* const commands[] = {
-        &machineCommand(), &catalogCommand(), &analyzeCommand(), &cleanCommand(), &historyCommand(),
+        &machineCommand(),   &catalogCommand(), &analyzeCommand(),
+        &cleanCommand(),     &historyCommand(), &programsCommand(),
+        &uninstallCommand(), &autorunCommand(), &sysinfoCommand(),
     };
     return commands;
 }

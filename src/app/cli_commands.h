@@ -14,6 +14,10 @@ const CliCommand& catalogCommand();
 const CliCommand& analyzeCommand();
 const CliCommand& cleanCommand();
 const CliCommand& historyCommand();
+const CliCommand& programsCommand();
+const CliCommand& uninstallCommand();
+const CliCommand& autorunCommand();
+const CliCommand& sysinfoCommand();
 
 // Every command of tidora-cli, in the order the overview lists them.
 std::span<const CliCommand* const> cliCommands();

@@ -1,0 +1,89 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/cli_commands.h"
+#include "app/program_list_load.h"
+
+namespace tidora::app {
+namespace {
+
+int runPrograms(const CliArguments& args, const CliIo& io) {
+    if (!args.arguments().isEmpty()) {
+        throw UsageError("unexpected argument '" + args.arguments().first().toStdString() + "'");
+    }
+    // The working database is made anew, which a running Tidora would lose.
+    const std::unique_ptr<CliSession> session =
+        CliSession::open(args.prefix(), io.programPath, true, io.err);
+    if (!session) {
+        return kExitFailed;
+    }
+    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(*session, io.err);
+    if (!programs) {
+        return kExitFailed;
+    }
+    const std::vector<stores::TProgramRow> rows = programs->db->ProgramsView().rows;
+    if (args.isSet(QStringLiteral("json"))) {
+        QJsonArray list;
+        for (const stores::TProgramRow& r : rows) {
+            const auto source = programs->list->Source(static_cast<int32_t>(r.ProgID));
+            list.append(QJsonObject{
+                {QStringLiteral("id"), static_cast<qint64>(r.ProgID)},
+                {QStringLiteral("key"), programKey(*programs, r.ProgID)},
+                {QStringLiteral("registryKey"), source ? source->regPath : QString()},
+                {QStringLiteral("name"), r.ProgName},
+                {QStringLiteral("publisher"), r.ProgPublisher},
+                {QStringLiteral("version"), r.ProgVersion},
+                {QStringLiteral("size"), static_cast<qint64>(r.ProgSize)},
+                {QStringLiteral("sizeText"), r.ProgSizeStr},
+                {QStringLiteral("installed"), r.ProgInstallDate},
+                {QStringLiteral("command"), r.ProgCmd},
+                {QStringLiteral("quietCommand"), source ? source->quietCommand : QString()},
+                {QStringLiteral("systemComponent"), static_cast<qint64>(r.ProgSys)},
+                {QStringLiteral("ownIcon"), r.ProgIcoSign == 1},
+                {QStringLiteral("icon"), QString::fromLatin1(r.ProgIco.toBase64())},
+            });
+        }
+        io.out << QJsonDocument(QJsonObject{{QStringLiteral("programs"), list},
+                                            {QStringLiteral("seconds"), programs->seconds}})
+                      .toJson()
+                      .toStdString();
+        return kExitDone;
+    }
+    io.out << QStringLiteral("Установленные программы: %1\n").arg(rows.size()).toStdString();
+    for (const stores::TProgramRow& r : rows) {
+        QString line = QStringLiteral("  %1  %2").arg(programKey(*programs, r.ProgID), r.ProgName);
+        if (!r.ProgVersion.isEmpty()) {
+            line += QLatin1Char(' ') + r.ProgVersion;
+        }
+        if (!r.ProgPublisher.isEmpty()) {
+            line += QStringLiteral(" (%1)").arg(r.ProgPublisher);
+        }
+        line += QStringLiteral(", %1, %2, значок: %3")
+                    .arg(r.ProgSizeStr, r.ProgInstallDate,
+                         r.ProgIcoSign == 1 ? QStringLiteral("свой") : QStringLiteral("общий"));
+        io.out << line.toStdString() << '\n';
+    }
+    return kExitDone;
+}
+
+}  // namespace
+
+const CliCommand& programsCommand() {
+    static const CliCommand command{
+        QStringLiteral("programs"),
+        QStringLiteral("list the installed programs"),
+        QStringLiteral("[--prefix DIR] [--json]"),
+        QStringLiteral(
+            "Lists the programs of the uninstall keys (64- and 32-bit of the machine, and the\n"
+            "user's) with version, publisher, size, install date and whether the icon is the\n"
+            "program's own. The first column is the KEY that 'uninstall' takes. --json adds the\n"
+            "uninstall commands and each icon as a 32 x 32 PNG picture (base64)."),
+        QString(),
+        {prefixOption(), jsonOption()},
+        runPrograms,
+    };
+    return command;
+}
+
+}  // namespace tidora::app
