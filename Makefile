@@ -36,6 +36,7 @@ test: build
 bench: build
 	@$(BUILD)/bench/tidora-bench-hive-load --prefix $(CHOSEN_PREFIX)
 	@bench/clean_tree.sh $(BUILD) $(BENCH_FILES)
+	@bench/programs_list.sh $(BUILD) 300
 
 sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_WERROR=$(WERROR) >/dev/null
