@@ -21,7 +21,9 @@ QString outcomeText(const TUninstallOutcome& o) {
                        "installed")
                 .arg(o.exitCode);
         case TUninstallResult::NotStarted:
-            return QStringLiteral("not started: ") + o.message;
+            return (o.errorCode ? QStringLiteral("not started (error %1): ").arg(o.errorCode)
+                                : QStringLiteral("not started: ")) +
+                   o.message;
         case TUninstallResult::Unconfirmed:
             return QStringLiteral("the uninstaller ended (exit code %1), but ").arg(o.exitCode) +
                    o.message;

@@ -52,6 +52,7 @@ std::vector<TUninstallOutcome> UninstallPrograms(
             if (programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command) < 0) {
                 outcome.result = TUninstallResult::NotStarted;
                 outcome.message = programs.CurrErrorStr();
+                outcome.errorCode = programs.UErrors.back().eCode;
             } else {
                 outcome.exitCode = programs.LastExitCode();
                 const auto still = keyStillThere(machine, *source, outcome.message);

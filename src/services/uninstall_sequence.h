@@ -25,6 +25,7 @@ struct TUninstallOutcome {
     QString name;
     TUninstallResult result = TUninstallResult::NotListed;
     int exitCode = -1;
+    int errorCode = 0;  // why it did not start, as the system numbers it (2: no such file)
     QString message;
 };
 

@@ -37,8 +37,7 @@ struct CliPrefix {
     // The tool's settings and working database live in the prefix's user folder; the host's
     // trash is a folder of the test.
     CliRun run(const std::string& arguments) const {
-        setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-        return runCli(arguments + " --prefix '" + b.prefixDir() + "'");
+        return runCliOnPrefix(b.prefixDir(), tmp / "data", arguments);
     }
     bool exists(const std::string& windowsPath) const {
         return std::filesystem::exists(b.unixPath(windowsPath));
@@ -46,13 +45,6 @@ struct CliPrefix {
     testing::TempDir tmp;
     testing::PrefixBuilder b;
 };
-
-QJsonObject parse(const CliRun& run) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
-    return doc.object();
-}
 
 QJsonObject itemWithId(const QJsonObject& doc, int id) {
     for (const QJsonValue& item : doc.value("items").toArray()) {
@@ -67,7 +59,7 @@ TEST(CliClean, AnalyzeFindsAndCleanRemovesTheJunk) {
     CliPrefix p;
     const CliRun analysis = p.run("analyze --items 11,110 --json --rows");
     ASSERT_EQ(analysis.exitCode, 0) << analysis.out;
-    const QJsonObject found = parse(analysis);
+    const QJsonObject found = parseJson(analysis);
     EXPECT_EQ(found.value("operation").toString(), "analyze");
     EXPECT_EQ(itemWithId(found, 11).value("count").toInt(), 2);
     EXPECT_EQ(itemWithId(found, 110).value("count").toInt(), 1);
@@ -188,7 +180,7 @@ TEST(CliClean, EntriesThatCouldNotBeCleanedGiveExitCodeFour) {
     const CliRun json =
         runCli("clean --items 110 --json --prefix '" + p.b.prefixDir() + "'", false);
     EXPECT_EQ(json.exitCode, 4) << json.out;
-    const QJsonObject doc = parse(json);
+    const QJsonObject doc = parseJson(json);
     EXPECT_EQ(doc.value("failed").toInt(), 1);
     EXPECT_EQ(doc.value("cleaning").toObject().value("registryFailed").toInt(), 1);
     EXPECT_EQ(doc.value("cleaning").toObject().value("filesFailed").toInt(), 0);
@@ -222,7 +214,7 @@ TEST(CliHistory, CleaningsAreRecordedWithTheirGradesAndCanBeCleared) {
 
     const CliRun listed = p.run("history --json");
     ASSERT_EQ(listed.exitCode, 0) << listed.out;
-    const QJsonArray entries = parse(listed).value("entries").toArray();
+    const QJsonArray entries = parseJson(listed).value("entries").toArray();
     ASSERT_EQ(entries.size(), 2);
     for (const QJsonValue& entry : entries) {
         const QJsonObject e = entry.toObject();
@@ -241,7 +233,7 @@ TEST(CliHistory, CleaningsAreRecordedWithTheirGradesAndCanBeCleared) {
 
     const CliRun cleared = p.run("history clear");
     ASSERT_EQ(cleared.exitCode, 0) << cleared.out;
-    EXPECT_EQ(parse(p.run("history --json")).value("entries").toArray().size(), 0);
+    EXPECT_EQ(parseJson(p.run("history --json")).value("entries").toArray().size(), 0);
 }
 
 }  // namespace

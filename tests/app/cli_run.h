@@ -2,8 +2,15 @@
 
 #include <sys/wait.h>
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tidora::app {
 
@@ -12,8 +19,10 @@ struct CliRun {
     std::string out;  // standard output and, unless left out, error together
 };
 
-inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true) {
-    const std::string command = std::string(TIDORA_CLI_PATH) + " " + arguments +
+// environment, when given, starts the shell's command line: "env NAME=value ".
+inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true,
+                     const std::string& environment = {}) {
+    const std::string command = environment + TIDORA_CLI_PATH + " " + arguments +
                                 (withErrorOutput ? " 2>&1" : " 2>/dev/null");
     CliRun run{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
@@ -28,4 +37,21 @@ inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true) 
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+// The tool on a fixture prefix. It keeps its settings and working database in the prefix's user
+// folder; the host's trash is below dataHome.
+inline CliRun runCliOnPrefix(const std::string& prefixDir, const std::string& dataHome,
+                             const std::string& arguments) {
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    return runCli(arguments + " --prefix '" + prefixDir + "'");
+}
+
+// The JSON document a run printed; an empty object, and a failure, when it printed none.
+inline QJsonObject parseJson(const CliRun& run) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    return doc.object();
+}
+
 }  // namespace tidora::app

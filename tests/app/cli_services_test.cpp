@@ -2,7 +2,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,25 +35,17 @@ struct ServicesPrefix {
         b.write();
     }
     CliRun run(const std::string& arguments) const {
-        setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-        return runCli(arguments + " --prefix '" + b.prefixDir() + "'");
+        return runCliOnPrefix(b.prefixDir(), tmp / "data", arguments);
     }
     testing::TempDir tmp;
     testing::PrefixBuilder b;
 };
 
-QJsonObject parse(const CliRun& run) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out;
-    return doc.object();
-}
-
 TEST(CliServices, ProgramsAndAMissingUninstaller) {
     const ServicesPrefix p;
     const CliRun list = p.run("programs --json");
     ASSERT_EQ(list.exitCode, 0) << list.out;
-    const QJsonArray programs = parse(list).value("programs").toArray();
+    const QJsonArray programs = parseJson(list).value("programs").toArray();
     ASSERT_EQ(programs.size(), 1);
     const QJsonObject app = programs[0].toObject();
     EXPECT_EQ(app.value("key").toString(), "App");
@@ -65,7 +56,7 @@ TEST(CliServices, ProgramsAndAMissingUninstaller) {
 
     const CliRun missing = p.run("uninstall App");
     EXPECT_EQ(missing.exitCode, 4) << missing.out;
-    EXPECT_NE(missing.out.find("The App: not started: Не удается найти указанный файл."),
+    EXPECT_NE(missing.out.find("The App: not started (error 2): Не удается найти указанный файл."),
               std::string::npos)
         << missing.out;
     const CliRun unknown = p.run("uninstall Nothing");
@@ -76,13 +67,13 @@ TEST(CliServices, ProgramsAndAMissingUninstaller) {
 TEST(CliServices, AutorunOffAndOnMoveTheValue) {
     const ServicesPrefix p;
     EXPECT_EQ(p.run("autorun off Tray").exitCode, 0);
-    const QJsonArray off = parse(p.run("autorun --json")).value("entries").toArray();
+    const QJsonArray off = parseJson(p.run("autorun --json")).value("entries").toArray();
     ASSERT_EQ(off.size(), 1);
     EXPECT_FALSE(off[0].toObject().value("active").toBool());
     EXPECT_EQ(off[0].toObject().value("switchedBy").toString(), "startupreg");
     EXPECT_EQ(p.run("autorun off Tray").out, "Tray: already off\n");
     EXPECT_EQ(p.run("autorun on Tray").exitCode, 0);
-    EXPECT_TRUE(parse(p.run("autorun --json"))
+    EXPECT_TRUE(parseJson(p.run("autorun --json"))
                     .value("entries")
                     .toArray()[0]
                     .toObject()
@@ -96,7 +87,7 @@ TEST(CliServices, SysinfoDescribesThePrefixAndStoresIt) {
     const ServicesPrefix p;
     const CliRun info = p.run("sysinfo --json");
     ASSERT_EQ(info.exitCode, 0) << info.out;
-    const QJsonObject doc = parse(info);
+    const QJsonObject doc = parseJson(info);
     EXPECT_EQ(doc.value("system").toString(), "Microsoft Windows 7");
     EXPECT_EQ(doc.value("servicePack").toString(), "Service Pack 1");
     EXPECT_TRUE(doc.value("description")

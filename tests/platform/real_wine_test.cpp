@@ -3,11 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
+#include "fixtures/real_wine_prefix.h"
 #include "fixtures/temp_dir.h"
 #include "platform/winepfx/hive.h"
 #include "platform/winepfx/wine_prefix_machine.h"
@@ -15,33 +13,19 @@
 namespace tidora::platform::winepfx {
 namespace {
 
-bool onPath(const std::string& program) {
-    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 class RealWine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!onPath("wineboot") || !onPath("wineserver") || !onPath("wine")) {
+        if (!testing::RealWinePrefix::wineInstalled()) {
             GTEST_SKIP() << "Wine is not installed (apt-get install wine wine64); skipped";
         }
-        std::filesystem::create_directories(tmp_ / "home");
-        ASSERT_EQ(wine("wineboot --init"), 0) << "wineboot --init failed";
-        ASSERT_EQ(wine("wineserver -w"), 0);
+        ASSERT_TRUE(wine_.init()) << "wineboot --init failed";
     }
 
-    // Runs a Wine command for the test prefix, with its own HOME so that Wine links the
-    // prefix's Desktop and Documents there.
-    int wine(const std::string& command) const {
-        const std::string line =
-            "env HOME='" + (tmp_ / "home") + "' WINEPREFIX='" + prefix() +
-            "' WINEDLLOVERRIDES='mscoree,mshtml=' WINEDEBUG=-all timeout 600 " + command +
-            " >/dev/null 2>&1";
-        return std::system(line.c_str());
-    }
-    std::string prefix() const { return tmp_ / "prefix"; }
+    int wine(const std::string& command) const { return wine_.run(command); }
+    std::string prefix() const { return wine_.dir(); }
 
-    testing::TempDir tmp_;
+    testing::RealWinePrefix wine_;
 };
 
 TEST_F(RealWine, HivesRoundTripAndFactsMatchThePrefix) {

@@ -36,6 +36,7 @@ TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
     EXPECT_EQ(outcomes[0].result, TUninstallResult::NotStarted);
     EXPECT_EQ(outcomes[0].name, "Gone App");
     EXPECT_EQ(outcomes[0].message, "Не удается найти указанный файл.");
+    EXPECT_EQ(outcomes[0].errorCode, 2);
     EXPECT_EQ(outcomes[1].result, TUninstallResult::NotListed);
     EXPECT_EQ(list.CurrErrorStr(), "Не удается найти указанный файл.");
     ASSERT_EQ(list.UErrors.size(), 1U);
