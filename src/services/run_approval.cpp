@@ -1,5 +1,6 @@
 #include "services/run_approval.h"
 
+#include <chrono>
 #include <vector>
 
 namespace tidora::services {
@@ -20,7 +21,8 @@ int32_t GetApprovedState(const platform::Machine& machine, platform::RegRoot roo
     if (!value || value->data.empty()) {
         return -1;
     }
-    return value->data[0] == 2 ? 1 : 0;
+    // Windows writes 02/03 and also 06/07 for some entries: only the low bit says off.
+    return (value->data[0] & 1) == 0 ? 1 : 0;
 }
 
 int32_t SetApprovedState(platform::Machine& machine, platform::RegRoot root, const QString& runKey,
@@ -33,9 +35,13 @@ int32_t SetApprovedState(platform::Machine& machine, platform::RegRoot root, con
     std::vector<uint8_t> data(12, 0);
     data[0] = on ? 2 : 3;
     if (!on) {
-        data[9] = 0x4E;
-        data[10] = 0xCF;
-        data[11] = 0x01;
+        const platform::FileTime time =
+            platform::fileTimeFromUnix(0, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+        for (size_t i = 0; i < 8; ++i) {
+            data[4 + i] = static_cast<uint8_t>(time >> (8 * i));
+        }
     }
     const platform::OpResult written =
         machine.setValue(root, key, platform::RegValue::fromBinary(name.toStdString(), data));

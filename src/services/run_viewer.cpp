@@ -232,7 +232,19 @@ int32_t TwRunViewer::MoveTo(int32_t aID, bool apassiveFlag) {
     }
     DataSet.currentRow = index;
     TRunRow row = DataSet.rows[static_cast<size_t>(index)];
-    const int32_t status = apassiveFlag ? MoveToPassive(row) : MoveToActive(row);
+    if (row.NAME.isEmpty()) {
+        return apassiveFlag ? MoveStatus::NoNameOff : MoveStatus::NoNameOn;
+    }
+    int32_t status = 0;
+    if (way_ == TRunSwitchWay::Approval) {
+        status = SetApprovedState(machine_, helpers::IndexToRootKey(row.ROOT_ID), row.KEY_NAME,
+                                  row.NAME, !apassiveFlag, &lastMoveError_);
+        if (status >= 0) {
+            row.ACTIVE = !apassiveFlag;
+        }
+    } else {
+        status = apassiveFlag ? MoveToPassive(row) : MoveToActive(row);
+    }
     if (status >= 0) {
         row.A_STR = row.ACTIVE ? kYes : kNo;
         DataSet.rows[static_cast<size_t>(index)] = row;
@@ -283,18 +295,7 @@ int32_t TwRunViewer::writeRecord(const TRunRow& row, const RegValue& command) {
 }
 
 int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
-    if (row.NAME.isEmpty()) {
-        return MoveStatus::NoNameOff;
-    }
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
-    if (way_ == TRunSwitchWay::Approval) {
-        const int32_t status =
-            SetApprovedState(machine_, root, row.KEY_NAME, row.NAME, false, &lastMoveError_);
-        if (status >= 0) {
-            row.ACTIVE = false;
-        }
-        return status;
-    }
     if (row.NAME.contains(QLatin1Char('\\'))) {
         return MoveStatus::NameNotStorable;
     }
@@ -330,18 +331,7 @@ int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
 }
 
 int32_t TwRunViewer::MoveToActive(TRunRow& row) {
-    if (row.NAME.isEmpty()) {
-        return MoveStatus::NoNameOn;
-    }
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
-    if (way_ == TRunSwitchWay::Approval) {
-        const int32_t status =
-            SetApprovedState(machine_, root, row.KEY_NAME, row.NAME, true, &lastMoveError_);
-        if (status >= 0) {
-            row.ACTIVE = true;
-        }
-        return status;
-    }
     const std::string recordKey =
         utf8(PassPathStr + (row.RECORD.isEmpty() ? row.NAME : row.RECORD));
     const auto recorded = machine_.value(RegRoot::LocalMachine, recordKey, "command");

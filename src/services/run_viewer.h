@@ -67,6 +67,8 @@ private:
     bool ReadPassiveEntries();
     void appendRow(stores::TRunRow row);
     void versionTexts(const QString& file, QString& caption, QString& publisher) const;
+    // The two directions on a system that does not honour StartupApproved: the run value into
+    // the record of a disabled entry and back.
     int32_t MoveToPassive(stores::TRunRow& row);
     int32_t MoveToActive(stores::TRunRow& row);
     int32_t writeRecord(const stores::TRunRow& row, const platform::RegValue& command);

@@ -1,8 +1,14 @@
 #include "services/run_viewer.h"
+
+#include <ctime>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "fixtures/pe_bytes.h"
 #include "fixtures/qstring_print.h"
-#include "services/run_approval.h"
 #include "services/services_fixture.h"
+#include "services/startup_approving_machine.h"
 
 namespace tidora::services {
 namespace {
@@ -151,31 +157,80 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     EXPECT_EQ(machine->value(RegRoot::CurrentUser, kRunKey, "Dup")->text(), "C:\\new.exe");
 }
 
-TEST_F(RunViewer, ApprovalValuesLiveUnderTheEntrysOwnRootAndMissingMeansOn) {
-    openMachine();
-    const QString wowRun = "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
-    EXPECT_EQ(
-        GetApprovedState(*machine, RegRoot::LocalMachine, QString::fromStdString(kRunKey), "Acme"),
-        -1);
-    QString error;
-    ASSERT_EQ(SetApprovedState(*machine, RegRoot::LocalMachine, QString::fromStdString(kRunKey),
-                               "Acme", false, &error),
-              0);
-    ASSERT_EQ(SetApprovedState(*machine, RegRoot::LocalMachine, wowRun, "Acme", true, &error), 0);
+// Windows 8 and later skip the Run entries StartupApproved marks off: there only the approval value
+// in the entry's own root changes (Run32 for the 32-bit run key), and the run value stays.
+TEST_F(RunViewer, WhereStartupApprovedIsHonouredOnlyTheEntrysOwnApprovalValueChanges) {
     const std::string approved =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\";
-    EXPECT_EQ(machine->value(RegRoot::LocalMachine, approved + "Run", "Acme")->data,
-              (std::vector<uint8_t>{3, 0, 0, 0, 0, 0, 0, 0, 0, 0x4E, 0xCF, 0x01}));
-    EXPECT_EQ(machine->value(RegRoot::LocalMachine, approved + "Run32", "Acme")->data,
+    const std::string wowRunKey = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+    const auto approval = [](const char* name, uint8_t first) {
+        std::vector<uint8_t> data(12, 0);
+        data[0] = first;
+        return RegValue::fromBinary(name, data);
+    };
+    b.windowsVersion(10, 0, 19045, "Windows 10 Pro")
+        .value(kRun, RegValue::fromString("User", "\"C:\\Program Files\\Acme\\tray.exe\" /u"))
+        .value(kMachineRun, RegValue::fromString("Machine", "C:\\Program Files\\Acme\\tray.exe /m"))
+        .value(kMachineRun, RegValue::fromString("Odd", "C:\\Program Files\\Acme\\tray.exe /o"))
+        .value("HKLM\\" + wowRunKey,
+               RegValue::fromString("Wow", "C:\\Program Files\\Acme\\tray.exe /w"))
+        // Another root's approval value says nothing about an entry.
+        .value("HKCU\\" + approved + "Run", approval("Machine", 2))
+        .value("HKLM\\" + approved + "Run", approval("Machine", 3))
+        .value("HKLM\\" + approved + "Run", approval("Odd", 7))
+        .value("HKLM\\" + approved + "Run32", approval("Wow", 6));
+    openMachine();
+    StartupApprovingMachine approving(std::move(machine));
+    TwRunViewer v(approving, 10, 2, true, db.FDMemTable_Run);
+    EXPECT_EQ(v.Way(), stores::TRunSwitchWay::Approval);
+    const auto expectActive = [&](const std::vector<std::pair<const char*, bool>>& states) {
+        v.LoadList();
+        for (const auto& [name, active] : states) {
+            const TRunRow* r = row(QString::fromLatin1(name));
+            ASSERT_NE(r, nullptr) << name;
+            EXPECT_EQ(r->ACTIVE, active) << name;
+            EXPECT_EQ(r->WAY, stores::TRunSwitchWay::Approval) << name;
+        }
+    };
+    // No value means on; the low bit of the first byte means off.
+    expectActive({{"User", true}, {"Machine", false}, {"Odd", false}, {"Wow", true}});
+
+    const auto runValues = [&] {
+        return std::vector{*approving.values(RegRoot::CurrentUser, kRunKey),
+                           *approving.values(RegRoot::LocalMachine, kRunKey),
+                           *approving.values(RegRoot::LocalMachine, wowRunKey)};
+    };
+    const auto before = runValues();
+    const platform::FileTime earliest = platform::fileTimeFromUnix(std::time(nullptr) - 1);
+    for (const auto& [name, off] : {std::pair{"User", true}, {"Machine", false}, {"Wow", true}}) {
+        ASSERT_EQ(v.MoveTo(static_cast<int32_t>(row(name)->ID), off), 0)
+            << name << ": " << v.LastMoveError().toStdString();
+        EXPECT_EQ(row(name)->ACTIVE, !off) << name;
+    }
+    const platform::FileTime latest = platform::fileTimeFromUnix(std::time(nullptr) + 1);
+    EXPECT_EQ(runValues(), before);
+    EXPECT_FALSE(approving.keyExists(RegRoot::LocalMachine, kRecords.substr(5)));
+
+    // Off: 03 00 00 00 and the time of switching off as a FILETIME; on: 02 and zeros.
+    for (const auto& [root, key, name] : {std::tuple{RegRoot::CurrentUser, "Run", "User"},
+                                          {RegRoot::LocalMachine, "Run32", "Wow"}}) {
+        const auto value = approving.value(root, approved + key, name);
+        ASSERT_TRUE(value) << name;
+        ASSERT_EQ(value->data.size(), 12U) << name;
+        EXPECT_EQ(std::vector<uint8_t>(value->data.begin(), value->data.begin() + 4),
+                  (std::vector<uint8_t>{3, 0, 0, 0}))
+            << name;
+        platform::FileTime time = 0;
+        for (int i = 7; i >= 0; --i) {
+            time = time << 8 | value->data[4 + static_cast<size_t>(i)];
+        }
+        EXPECT_GE(time, earliest) << name;
+        EXPECT_LE(time, latest) << name;
+    }
+    EXPECT_EQ(approving.value(RegRoot::LocalMachine, approved + "Run", "Machine")->data,
               (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(machine->keyExists(RegRoot::CurrentUser, approved + "Run"));
-    EXPECT_EQ(
-        GetApprovedState(*machine, RegRoot::LocalMachine, QString::fromStdString(kRunKey), "Acme"),
-        0);
-    EXPECT_EQ(GetApprovedState(*machine, RegRoot::LocalMachine, wowRun, "Acme"), 1);
-    EXPECT_EQ(
-        GetApprovedState(*machine, RegRoot::CurrentUser, QString::fromStdString(kRunKey), "Acme"),
-        -1);
+    EXPECT_EQ(approving.value(RegRoot::CurrentUser, approved + "Run", "Machine")->data[0], 2);
+    expectActive({{"User", false}, {"Machine", true}, {"Odd", false}, {"Wow", false}});
 }
 
 }  // namespace
