@@ -9,9 +9,6 @@ namespace tidora::app {
 namespace {
 
 int runPrograms(const CliArguments& args, const CliIo& io) {
-    if (!args.arguments().isEmpty()) {
-        throw UsageError("unexpected argument '" + args.arguments().first().toStdString() + "'");
-    }
     // The working database is made anew, which a running Tidora would lose.
     const std::unique_ptr<CliSession> session =
         CliSession::open(args.prefix(), io.programPath, true, io.err);

@@ -11,9 +11,6 @@ namespace tidora::app {
 namespace {
 
 int runSysinfo(const CliArguments& args, const CliIo& io) {
-    if (!args.arguments().isEmpty()) {
-        throw UsageError("unexpected argument '" + args.arguments().first().toStdString() + "'");
-    }
     // The description is stored in the settings, which a running Tidora writes too.
     const std::unique_ptr<CliSession> session =
         CliSession::open(args.prefix(), io.programPath, true, io.err);

@@ -162,14 +162,18 @@ void TUninstallClass::refreshEvery2s(int64_t& since) {
     }
 }
 
+QByteArray TUninstallClass::iconPng(const QString& reference) const {
+    const TIconReference ref = ParseIconReference(machine_, reference);
+    const auto icon = ref.file.isEmpty()
+                          ? std::nullopt
+                          : machine_.fileIcon(ref.file.toStdString(), ref.index, kProgramIconSize);
+    return icon ? IconToPng(*icon) : QByteArray();
+}
+
 void TUninstallClass::readIcon(const TKeyValues& values, stores::TProgram& rec) {
     const QString displayIcon = ReadProgRegText(values, QStringLiteral("DisplayIcon"), {});
     if (!displayIcon.trimmed().isEmpty() && !IsStopRequested()) {
-        const TIconReference ref = ParseIconReference(machine_, displayIcon);
-        const auto icon = ref.file.isEmpty() ? std::nullopt
-                                             : machine_.fileIcon(ref.file.toStdString(), ref.index,
-                                                                 kProgramIconSize);
-        rec.IconStreamRef = icon ? IconToPng(*icon) : QByteArray();
+        rec.IconStreamRef = iconPng(displayIcon);
         if (!rec.IconStreamRef.isEmpty()) {
             rec.prgIconSign = 1;
             return;
@@ -298,10 +302,7 @@ void TUninstallClass::AddingFindIconFromReg() {
                 }
                 if (found.Id > 0 && !IsStopRequested() && !iconPath.isEmpty() &&
                     machine_.exists(iconPath.toStdString()) && p.onAddRecord) {
-                    const TIconReference ref = ParseIconReference(machine_, iconPath);
-                    const auto icon =
-                        machine_.fileIcon(ref.file.toStdString(), ref.index, kProgramIconSize);
-                    found.IconStreamRef = icon ? IconToPng(*icon) : QByteArray();
+                    found.IconStreamRef = iconPng(iconPath);
                     if (!found.IconStreamRef.isEmpty()) {
                         p.onAddRecord(found);
                     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -93,6 +94,8 @@ private:
     void ReadDataFromReg1(const QString& aPath);
     void AddingFindIconFromReg();
     void AddProgramRecord(const stores::TProgram& aRec, const TProgramSource& source);
+    // The icon an icon reference ("file,index") names, as PNG; empty when there is none.
+    QByteArray iconPng(const QString& reference) const;
     void readIcon(const TKeyValues& values, stores::TProgram& rec);
     void refreshEvery2s(int64_t& since);
 
