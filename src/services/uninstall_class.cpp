@@ -316,7 +316,10 @@ void TUninstallClass::AddingFindIconFromReg() {
 int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD) {
     F_CurrErrorStr.clear();
     lastExitCode_ = -1;
-    const TUninstallCommand command = SplitUninstallCommand(machine_, aPrgCMD);
+    // Installers write commands as REG_EXPAND_SZ ("%ProgramFiles%\App\unins000.exe"), which
+    // the system expands before it starts them; wine would not.
+    const TUninstallCommand command = SplitUninstallCommand(
+        machine_, QString::fromStdString(machine_.expandEnvironment(aPrgCMD.toStdString())));
     int32_t code = 0;
     QString message;
     if (command.program.trimmed().isEmpty()) {

@@ -53,7 +53,8 @@ public:
 
     // Reads all programs once, on the calling thread; nothing happens while a load runs.
     void LoadList();
-    // Starts the uninstaller of a command and waits until it ends, on the calling thread:
+    // Starts the uninstaller of a command, its environment variables expanded, and waits until it
+    // ends, on the calling thread:
     // 1 when it ran, -1 when it could not be started (the reason in CurrErrorStr and UErrors;
     // a missing program is error 2).
     int32_t Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD);

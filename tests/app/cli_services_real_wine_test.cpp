@@ -150,8 +150,13 @@ TEST_F(CliServicesOnRealWine, InstalledProgramIsListedAndLeavesOnlyWithItsUninst
               "installed\n");
     EXPECT_EQ(appRows(), 1);
 
+    // From here the command is as many installers write it, which wine alone would not find.
+    setValue(RegRoot::LocalMachine, kAppKey,
+             RegValue::fromString("UninstallString",
+                                  "\"%ProgramFiles%\\Tidora Test App\\test_uninst.exe\"",
+                                  platform::RegType::ExpandSz));
+
     // Without its uninstaller nothing is started: error 2.
-    setValue(RegRoot::LocalMachine, kAppKey, RegValue::fromString("UninstallString", uninstaller));
     const std::string installed = unixPath("Program Files/Tidora Test App/test_uninst.exe");
     std::filesystem::rename(installed, installed + ".away");
     const CliRun missing = cli("uninstall TidoraTestApp");

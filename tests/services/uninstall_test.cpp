@@ -13,8 +13,10 @@ class Uninstall : public PrefixAndDatabase {};
 TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
     const std::string key = kUninstall + "\\Gone";
     b.value(key, RegValue::fromString("DisplayName", "Gone App"))
+        // Expanded as the system expands it before it starts the command.
         .value(key, RegValue::fromString("UninstallString",
-                                         "C:\\Program Files\\Gone App\\unins000.exe /SILENT"));
+                                         "%ProgramFiles%\\Gone App\\unins000.exe /SILENT",
+                                         platform::RegType::ExpandSz));
     openMachine();
     TUninstallClass list(*machine, db.d_UninstallParameters);
     QStringList events;
