@@ -39,6 +39,9 @@ bool TtempFilesCleanItem::EvaluateCount(int32_t acRg) {
         FCountKSize = 0;
         if (acRg != 0 && !isShortcutItem(iD)) {
             for (const QString& folder : VarList) {
+                if (!searchesFolder(folder)) {
+                    continue;
+                }
                 double sizeK = 0;
                 FCount += helpers::GetFolderFilesInfo(machine_, folder, FmaskStr, sizeK);
                 FCountKSize += sizeK;
@@ -90,6 +93,12 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
                 helpers::EnumRecycleBin(machine_, found);
             }
             break;
+        }
+        if (!searchesFolder(folder)) {
+            trace("warn:", QStringLiteral("TtempFilesCleanItem.AnalysisRun skips ") + folder +
+                               QStringLiteral(": a symbolic link, which may lead out of the "
+                                              "prefix, is searched for broken shortcuts only"));
+            continue;
         }
         if (iD == 13) {
             helpers::ScanFolderTree(machine_, 1, folder, FmaskStr, false, {}, found, exclusions);
@@ -197,21 +206,35 @@ void TtempFilesCleanItem::runRecycleBin() {
 
 void TtempFilesCleanItem::runFiles() {
     FoundRowsReader reader(*DataConnectionRef, RowTable::Files, iD);
-    const std::unique_ptr<platform::Machine::FileDeleter> deleter = machine_.fileDeleter();
+    const std::unique_ptr<platform::Machine::FileDeleter> deleter =
+        machine_.fileDeleter(isShortcutItem(iD) ? platform::LinkedSearchFolder::ShortcutsAtTopLevel
+                                                : platform::LinkedSearchFolder::Refused);
     helpers::TwCleanRecord record;
     while (!exitRequested() && reader.next(record)) {
-        const std::string path = record.Name.toStdString();
         bool deleted = ImitationMode();
         if (!deleted) {
             const QString folder = searchFolderOf(record.Name);
-            // A file that is gone already counts as deleted.
-            deleted = !folder.isEmpty() &&
-                      (deleter->deleteFile(path, folder.toStdString()) || !machine_.exists(path));
+            const platform::OpResult result =
+                folder.isEmpty()
+                    ? platform::OpResult::failure("no search folder holds it")
+                    : deleter->deleteFile(record.Name.toStdString(), folder.toStdString());
+            deleted = result.ok();
+            if (!deleted) {
+                trace("warn:", QString::fromStdString(result.error()));
+            }
         }
         record.Regime = deleted ? 2 : 3;
         bool go = true;
         Inner_FindEventProc(1, &record, go);
     }
+}
+
+bool TtempFilesCleanItem::searchesFolder(const QString& folder) const {
+    if (isShortcutItem(iD)) {
+        return true;
+    }
+    const auto entry = machine_.stat(folder.toStdString());
+    return !entry || !entry->isReparsePoint();
 }
 
 QString TtempFilesCleanItem::searchFolderOf(const QString& path) const {

@@ -23,6 +23,10 @@ private:
     bool Inner_SetFDData(helpers::TwCleanRecord& record);
     void runRecycleBin();
     void runFiles();
+    // Whether the item looks into the search folder: one that is a symbolic link (Wine links shell
+    // folders into the host's home) may lead anywhere on the host, where nothing but broken
+    // shortcuts is ever deleted.
+    bool searchesFolder(const QString& folder) const;
     // The search folder a stored path was found under; empty when it lies under none.
     QString searchFolderOf(const QString& path) const;
 

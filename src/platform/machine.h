@@ -52,6 +52,10 @@ struct HostCommand {
     std::vector<std::pair<std::string, std::string>> environment;
 };
 
+// How a cleaning treats a search folder that is itself a symbolic link, which may lead anywhere
+// on the host: it deletes nothing there, or only the shortcuts (.lnk) directly in it.
+enum class LinkedSearchFolder { Refused, ShortcutsAtTopLevel };
+
 // The Windows computer Tidora inspects and cleans. Paths are Windows paths and registry paths are
 // a root plus a key path with "\" between components; all text is UTF-8. Key and value names
 // match case-insensitively, as on Windows.
@@ -91,16 +95,22 @@ public:
     virtual std::optional<DirEntry> stat(std::string_view path) const = 0;
     virtual bool exists(std::string_view path) const = 0;
     // Deletes one file. The path must lie inside withinFolder (when given, otherwise inside its
-    // drive); no symbolic link below that folder is followed, so nothing outside it is touched.
+    // drive), which is opened from the drive's root without following a symbolic link; nothing
+    // below it is reached through one either, so nothing outside it is touched. A withinFolder
+    // that is itself a link (Wine links Desktop and other shell folders into the host's home)
+    // gives up only the shortcuts (.lnk) directly in it.
     virtual OpResult deleteFile(std::string_view path, std::string_view withinFolder = {}) = 0;
-    // Deletes files one after another as deleteFile does, keeping the folder of the last file
-    // open for the next one in the same folder: a cleaning of many files opens each folder once.
+    // Deletes the files a cleaning found under its search folders, one after another as
+    // deleteFile does, keeping the folder of the last file open for the next one in the same
+    // folder. Each search folder is pinned (device and inode) when the deleter first opens it: a
+    // search folder that is another folder later (swapped, renamed) deletes nothing. A file that
+    // is not there any more counts as deleted.
     class FileDeleter {
     public:
         virtual ~FileDeleter() = default;
         virtual OpResult deleteFile(std::string_view path, std::string_view withinFolder) = 0;
     };
-    virtual std::unique_ptr<FileDeleter> fileDeleter() = 0;
+    virtual std::unique_ptr<FileDeleter> fileDeleter(LinkedSearchFolder linked) = 0;
     // The drive letters present, upper case, in order (GetLogicalDrives).
     virtual std::vector<char> logicalDrives() const = 0;
     virtual DriveType driveType(std::string_view path) const = 0;

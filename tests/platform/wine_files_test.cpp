@@ -158,14 +158,82 @@ TEST_F(WineFilesTest, NeverDeletesThroughALinkBelowTheSearchFolder) {
         EXPECT_NE(result.error().find("symbolic link"), std::string::npos) << result.error();
     }
     EXPECT_TRUE(present(dir / "outside/victim.txt"));
+}
 
-    // A search folder that is itself a link is opened, but only its own entries go.
-    writeFile(dir / "outside/junk.tmp", "");
-    writeFile(dir / "outside/deeper/junk.tmp", "");
-    EXPECT_TRUE(files.deleteFile("C:\\temp\\link\\junk.tmp", "C:\\temp\\link").ok());
-    EXPECT_FALSE(present(dir / "outside/junk.tmp"));
-    EXPECT_FALSE(files.deleteFile("C:\\temp\\link\\deeper\\junk.tmp", "C:\\temp\\link").ok());
-    EXPECT_TRUE(present(dir / "outside/deeper/junk.tmp"));
+TEST_F(WineFilesTest, ALinkedSearchFolderGivesUpOnlyTheShortcutsDirectlyInIt) {
+    // Wine links Desktop into the home; a Temp linked to Downloads must not be emptied.
+    for (const char* name : {"junk.tmp", "broken.lnk", "deeper/broken.lnk"}) {
+        writeFile(dir / ("outside/" + std::string(name)), "x");
+    }
+    fs::create_directory_symlink(dir / "outside", driveC("temp/link"));
+    struct Case {
+        const char* path;
+        LinkedSearchFolder linked;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"C:\\temp\\link\\junk.tmp", LinkedSearchFolder::ShortcutsAtTopLevel, false},
+        {"C:\\temp\\link\\deeper\\broken.lnk", LinkedSearchFolder::ShortcutsAtTopLevel, false},
+        {"C:\\temp\\link\\broken.lnk", LinkedSearchFolder::Refused, false},
+        {"C:\\temp\\link\\BROKEN.LNK", LinkedSearchFolder::ShortcutsAtTopLevel, true},
+    };
+    for (const Case& c : cases) {
+        WineFiles::DeletionPass pass;
+        pass.linked = c.linked;
+        const OpResult result = files.deleteFile(c.path, "C:\\temp\\link", pass);
+        EXPECT_EQ(result.ok(), c.deleted) << c.path << ": " << result.error();
+        if (!c.deleted) {
+            EXPECT_NE(result.error().find("symbolic link"), std::string::npos) << result.error();
+        }
+    }
+    EXPECT_TRUE(present(dir / "outside/junk.tmp"));
+    EXPECT_TRUE(present(dir / "outside/deeper/broken.lnk"));
+    EXPECT_FALSE(present(dir / "outside/broken.lnk"));
+    // The same through Machine::deleteFile, which has no other rule.
+    EXPECT_FALSE(files.deleteFile("C:\\temp\\link\\junk.tmp", "C:\\temp\\link").ok());
+    EXPECT_TRUE(present(dir / "outside/junk.tmp"));
+}
+
+TEST_F(WineFilesTest, ASearchFolderThatIsAnotherFolderLaterDeletesNothing) {
+    for (const char* name : {"a/1.tmp", "a/2.tmp", "b/1.tmp", "b/2.tmp", "3.tmp"}) {
+        writeFile(driveC("temp/" + std::string(name)), "junk");
+        writeFile(dir / ("outside/tree/" + std::string(name)), "precious");
+    }
+    WineFiles::DeletionPass pass;
+    pass.goneIsDeleted = true;
+    ASSERT_TRUE(files.deleteFile("C:\\temp\\a\\1.tmp", "C:\\temp", pass));
+
+    // Renamed away and replaced: by a link, or by a real folder of the same shape.
+    fs::rename(driveC("temp"), driveC("temp.old"));
+    fs::create_directory_symlink(dir / "outside/tree", driveC("temp"));
+    // The folder of the last deletion, open since before the swap, is the one the file was in.
+    EXPECT_TRUE(files.deleteFile("C:\\temp\\a\\2.tmp", "C:\\temp", pass));
+    EXPECT_FALSE(present(driveC("temp.old/a/2.tmp")));
+    for (const char* path : {"C:\\temp\\b\\1.tmp", "C:\\temp\\3.tmp"}) {
+        const OpResult result = files.deleteFile(path, "C:\\temp", pass);
+        EXPECT_FALSE(result.ok()) << path;
+        EXPECT_NE(result.error().find("nothing in it is deleted"), std::string::npos)
+            << result.error();
+    }
+    fs::remove(driveC("temp"));
+    fs::rename(dir / "outside/tree", driveC("temp"));
+    for (const char* path : {"C:\\temp\\b\\1.tmp", "C:\\temp\\3.tmp"}) {
+        const OpResult result = files.deleteFile(path, "C:\\temp", pass);
+        EXPECT_FALSE(result.ok()) << path;
+        EXPECT_NE(result.error().find("nothing in it is deleted"), std::string::npos)
+            << result.error();
+    }
+    for (const char* name : {"a/1.tmp", "a/2.tmp", "b/1.tmp", "b/2.tmp", "3.tmp"}) {
+        EXPECT_EQ(testing::readFile(driveC("temp/" + std::string(name))), "precious") << name;
+    }
+
+    // Back in its place, the pinned folder is cleaned again; a file already gone counts as done.
+    fs::rename(driveC("temp"), dir / "outside/tree");
+    fs::rename(driveC("temp.old"), driveC("temp"));
+    EXPECT_TRUE(files.deleteFile("C:\\temp\\b\\1.tmp", "C:\\temp", pass));
+    EXPECT_TRUE(files.deleteFile("C:\\temp\\a\\1.tmp", "C:\\temp", pass));
+    EXPECT_TRUE(files.deleteFile("C:\\temp\\gone\\x.tmp", "C:\\temp", pass));
+    EXPECT_FALSE(present(driveC("temp/b/1.tmp")));
 }
 
 TEST_F(WineFilesTest, FolderSwappedForALinkAfterResolutionDeletesNothing) {

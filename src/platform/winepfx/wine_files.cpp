@@ -90,6 +90,16 @@ bool isInside(const WindowsPath& path, const WindowsPath& folder) {
     return true;
 }
 
+bool isLinkAt(int folderFd, const std::string& name) {
+    struct stat st {};
+    return fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 OpResult cannotDelete(std::string_view path, const std::string& reason) {
     return OpResult::failure("Cannot delete \"" + std::string(path) + "\": " + reason);
 }
@@ -154,12 +164,12 @@ bool WineFiles::exists(std::string_view path) const {
 }
 
 OpResult WineFiles::deleteFile(std::string_view path, std::string_view withinFolder) const {
-    OpenedFolder opened;
-    return deleteFile(path, withinFolder, opened);
+    DeletionPass pass;
+    return deleteFile(path, withinFolder, pass);
 }
 
 OpResult WineFiles::deleteFile(std::string_view path, std::string_view withinFolder,
-                               OpenedFolder& opened) const {
+                               DeletionPass& pass) const {
     std::string error;
     const std::optional<WindowsPath> target = parseWindowsPath(path, &error);
     if (!target) {
@@ -176,28 +186,63 @@ OpResult WineFiles::deleteFile(std::string_view path, std::string_view withinFol
         return cannotDelete(path, "it is not inside " + formatWindowsPath(*within));
     }
     const std::vector<std::string>& names = target->components;
-    const std::vector<std::string> parents(
+    std::vector<std::string> parents(
         names.begin() + static_cast<std::ptrdiff_t>(within->components.size()), names.end() - 1);
-    if (!opened.fd || opened.within != withinFolder || opened.parents != parents) {
-        opened.fd.reset();
-        const OpResult parent = openParent(path, *target, *within, opened);
-        if (!parent) {
-            return parent;
+    const std::string withinKey = upperCase(formatWindowsPath(*within));
+    if (!pass.lastFolder || pass.lastWithin != withinKey || pass.lastParents != parents) {
+        pass.lastFolder.reset();
+        UniqueFd folder;
+        bool isLink = false;
+        if (OpResult opened = openSearchFolder(path, *within, pass, folder, isLink); !opened) {
+            return opened;
         }
-        opened.within = std::string(withinFolder);
-        opened.parents = parents;
+        if (isLink && !parents.empty()) {
+            return cannotDelete(path, formatWindowsPath(*within) +
+                                          " is a symbolic link; only files directly in it are "
+                                          "deleted");
+        }
+        for (const std::string& parent : parents) {
+            const std::optional<std::string> unixName = resolver_.findEntry(folder.get(), parent);
+            if (!unixName) {
+                return pass.goneIsDeleted
+                           ? OpResult::success()
+                           : cannotDelete(path, "the folder \"" + parent + "\" does not exist");
+            }
+            UniqueFd next(openat(folder.get(), unixName->c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next) {
+                const int err = errno;
+                return cannotDelete(
+                    path, isLinkAt(folder.get(), *unixName)
+                              ? "\"" + parent + "\" is a symbolic link, which is never followed"
+                              : "cannot open the folder \"" + parent + "\": " + errorText(err));
+            }
+            folder = std::move(next);
+        }
+        pass.lastFolder = std::move(folder);
+        pass.lastWithin = withinKey;
+        pass.lastParents = std::move(parents);
+        pass.lastWithinIsLink = isLink;
+    }
+    // A linked search folder may be anywhere on the host: only broken shortcuts go there.
+    if (pass.lastWithinIsLink && !endsWithNoCase(names.back(), ".lnk")) {
+        return cannotDelete(path, formatWindowsPath(*within) +
+                                      " is a symbolic link; only shortcuts (.lnk) directly in it "
+                                      "are deleted");
     }
 
     // The name as written usually is the file's own: one look then serves both the lookup and
     // the checks below.
+    const int folderFd = pass.lastFolder.get();
     struct stat st {};
     std::optional<std::string> unixName = textToUnixName(names.back());
-    if (fstatat(opened.fd.get(), unixName->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        unixName = resolver_.findEntry(opened.fd.get(), names.back());
+    if (fstatat(folderFd, unixName->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        unixName = resolver_.findEntry(folderFd, names.back());
         if (!unixName) {
-            return cannotDelete(path, "it does not exist");
+            return pass.goneIsDeleted ? OpResult::success()
+                                      : cannotDelete(path, "it does not exist");
         }
-        if (fstatat(opened.fd.get(), unixName->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(folderFd, unixName->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             const int err = errno;
             return cannotDelete(path, errorText(err));
         }
@@ -208,51 +253,64 @@ OpResult WineFiles::deleteFile(std::string_view path, std::string_view withinFol
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) {
         return cannotDelete(path, "it is read-only");
     }
-    if (unlinkat(opened.fd.get(), unixName->c_str(), 0) != 0) {
+    if (unlinkat(folderFd, unixName->c_str(), 0) != 0) {
         const int err = errno;
-        return cannotDelete(path, errorText(err));
+        return err == ENOENT && pass.goneIsDeleted ? OpResult::success()
+                                                   : cannotDelete(path, errorText(err));
     }
     return OpResult::success();
 }
 
-OpResult WineFiles::openParent(std::string_view path, const WindowsPath& target,
-                               const WindowsPath& within, OpenedFolder& opened) const {
-    // The search folder itself may be a link the user's machine set up (Wine links Desktop to a
-    // home folder): it is opened, but then only its own entries are deleted, never deeper ones.
-    const PathResolver::Resolved root = resolver_.resolve(within);
-    UniqueFd folder(open(root.unixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+OpResult WineFiles::openSearchFolder(std::string_view path, const WindowsPath& within,
+                                     DeletionPass& pass, UniqueFd& folder, bool& isLink) const {
+    const std::string shown = formatWindowsPath(within);
+    const std::optional<std::string> root = resolver_.driveRoot(within.drive);
+    // The drive's own entry is Wine's mapping of the letter, and is followed.
+    folder.reset(root ? open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!folder) {
-        const int err = errno;
-        return cannotDelete(path,
-                            "cannot open " + formatWindowsPath(within) + ": " + errorText(err));
+        return cannotDelete(path, "cannot open the drive of " + shown);
     }
-    struct stat st {};
-    if (!within.components.empty() && target.components.size() > within.components.size() + 1 &&
-        lstat(root.unixPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        return cannotDelete(path, formatWindowsPath(within) +
-                                      " is a symbolic link; only files directly in it are deleted");
-    }
-    const std::vector<std::string>& names = target.components;
-    for (size_t i = within.components.size(); i + 1 < names.size(); ++i) {
+    isLink = false;
+    const std::vector<std::string>& names = within.components;
+    for (size_t i = 0; i < names.size(); ++i) {
         const std::optional<std::string> unixName = resolver_.findEntry(folder.get(), names[i]);
         if (!unixName) {
             return cannotDelete(path, "the folder \"" + names[i] + "\" does not exist");
         }
         UniqueFd next(openat(folder.get(), unixName->c_str(),
                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next) {
-            const int err = errno;
-            if (fstatat(folder.get(), unixName->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(st.st_mode)) {
+        if (!next && isLinkAt(folder.get(), *unixName)) {
+            if (i + 1 < names.size()) {
                 return cannotDelete(
                     path, "\"" + names[i] + "\" is a symbolic link, which is never followed");
             }
+            if (pass.linked == LinkedSearchFolder::Refused) {
+                return cannotDelete(path, shown + " is a symbolic link; nothing in it is deleted");
+            }
+            next.reset(openat(folder.get(), unixName->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            isLink = true;
+        }
+        if (!next) {
+            const int err = errno;
             return cannotDelete(path,
                                 "cannot open the folder \"" + names[i] + "\": " + errorText(err));
         }
         folder = std::move(next);
     }
-    opened.fd = std::move(folder);
+    struct stat st {};
+    if (fstat(folder.get(), &st) != 0) {
+        const int err = errno;
+        return cannotDelete(path, "cannot look at " + shown + ": " + errorText(err));
+    }
+    const std::string key = upperCase(shown);
+    const auto [pin, first] =
+        pass.pins.try_emplace(key, DeletionPass::Pin{st.st_dev, st.st_ino, isLink});
+    if (!first && (pin->second.device != st.st_dev || pin->second.inode != st.st_ino ||
+                   pin->second.link != isLink)) {
+        return cannotDelete(path, shown +
+                                      " is not the folder it was when this cleaning began; "
+                                      "nothing in it is deleted");
+    }
     return OpResult::success();
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_types.h"
+#include "platform/machine.h"
 #include "platform/op_result.h"
 #include "platform/unique_fd.h"
 #include "platform/winepfx/path_resolver.h"
@@ -27,23 +33,35 @@ public:
     std::optional<DirEntry> stat(std::string_view path) const;
     bool exists(std::string_view path) const;
     // Deletes one file (or symbolic link, never its target) inside withinFolder (empty: the
-    // path's drive). Below withinFolder every folder is opened without following links, so a
-    // folder swapped for a link meanwhile deletes nothing. Folders and read-only files are
-    // refused, as Windows does.
+    // path's drive), as Machine::deleteFile does. Folders and read-only files are refused, as
+    // Windows does.
     OpResult deleteFile(std::string_view path, std::string_view withinFolder) const;
-    // The folder a deletion opened, kept for the next file in the same folder.
-    struct OpenedFolder {
-        std::string within;
-        std::vector<std::string> parents;  // the components below within
-        UniqueFd fd;
+    // What a run of deletions keeps from one file to the next: each search folder as it was when
+    // the run first opened it, and the folder of the last file, open for the next one.
+    struct DeletionPass {
+        LinkedSearchFolder linked = LinkedSearchFolder::ShortcutsAtTopLevel;
+        bool goneIsDeleted = false;  // a file not there any more counts as deleted
+
+        struct Pin {
+            dev_t device;
+            ino_t inode;
+            bool link;
+        };
+        std::map<std::string, Pin> pins;  // by search folder, in upper case
+        std::string lastWithin;
+        std::vector<std::string> lastParents;  // the components below the search folder
+        bool lastWithinIsLink = false;
+        UniqueFd lastFolder;
     };
     OpResult deleteFile(std::string_view path, std::string_view withinFolder,
-                        OpenedFolder& opened) const;
+                        DeletionPass& pass) const;
     std::optional<DiskSpace> diskSpace(std::string_view path) const;
 
 private:
-    OpResult openParent(std::string_view path, const WindowsPath& target, const WindowsPath& within,
-                        OpenedFolder& opened) const;
+    // The search folder, opened from its drive's root without following a link (but the last
+    // component's, as the pass allows) and checked against its pin; *isLink says which it was.
+    OpResult openSearchFolder(std::string_view path, const WindowsPath& within, DeletionPass& pass,
+                              UniqueFd& folder, bool& isLink) const;
 
     const PathResolver& resolver_;
 };

@@ -234,20 +234,23 @@ namespace {
 
 class WineFileDeleter final : public Machine::FileDeleter {
 public:
-    explicit WineFileDeleter(const WineFiles& files) : files_(files) {}
+    WineFileDeleter(const WineFiles& files, LinkedSearchFolder linked) : files_(files) {
+        pass_.linked = linked;
+        pass_.goneIsDeleted = true;
+    }
     OpResult deleteFile(std::string_view path, std::string_view withinFolder) override {
-        return files_.deleteFile(path, withinFolder, opened_);
+        return files_.deleteFile(path, withinFolder, pass_);
     }
 
 private:
     const WineFiles& files_;
-    WineFiles::OpenedFolder opened_;
+    WineFiles::DeletionPass pass_;
 };
 
 }  // namespace
 
-std::unique_ptr<Machine::FileDeleter> WinePrefixMachine::fileDeleter() {
-    return std::make_unique<WineFileDeleter>(files_);
+std::unique_ptr<Machine::FileDeleter> WinePrefixMachine::fileDeleter(LinkedSearchFolder linked) {
+    return std::make_unique<WineFileDeleter>(files_, linked);
 }
 
 std::vector<char> WinePrefixMachine::logicalDrives() const {
