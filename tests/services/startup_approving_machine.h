@@ -67,7 +67,9 @@ public:
     platform::OpResult deleteFile(std::string_view p, std::string_view within) override {
         return m_->deleteFile(p, within);
     }
-    std::unique_ptr<FileDeleter> fileDeleter() override { return m_->fileDeleter(); }
+    std::unique_ptr<FileDeleter> fileDeleter(platform::LinkedSearchFolder linked) override {
+        return m_->fileDeleter(linked);
+    }
     std::vector<char> logicalDrives() const override { return m_->logicalDrives(); }
     platform::DriveType driveType(std::string_view p) const override { return m_->driveType(p); }
     std::optional<platform::DiskSpace> diskSpace(std::string_view p) const override {
