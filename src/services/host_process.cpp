@@ -1,5 +1,7 @@
 #include "services/host_process.h"
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -21,6 +23,9 @@ THostRun RunHostCommand(const platform::HostCommand& command, int timeoutMs) {
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // A process group of its own: Ctrl+C in the terminal of the command line reaches only us,
+    // and an uninstaller is never killed half-way.
+    process.setChildProcessModifier([] { setpgid(0, 0); });
     process.start();
     THostRun run;
     if (!process.waitForStarted(-1)) {

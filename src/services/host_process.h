@@ -14,9 +14,9 @@ struct THostRun {
     int exitCode = -1;  // -1 also when it crashed
 };
 
-// Starts the program directly (never through a shell) with its output discarded and waits for
-// it: without a limit when timeoutMs is negative, else at most that long, after which it is
-// killed. Blocks the calling thread.
+// Starts the program directly (never through a shell), in a process group of its own, with its
+// output discarded, and waits for it: without a limit when timeoutMs is negative, else at most that
+// long, after which it is killed. Blocks the calling thread.
 THostRun RunHostCommand(const platform::HostCommand& command, int timeoutMs);
 
 }  // namespace tidora::services

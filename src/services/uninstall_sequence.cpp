@@ -11,14 +11,23 @@ std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSour
                                   QString& message) {
     if (const auto settle = machine.registrySettleCommand()) {
         const THostRun run = RunHostCommand(*settle, kSettleTimeoutMs);
-        if (!run.finished) {
-            message =
-                run.started
-                    ? QStringLiteral(
-                          "the registry could not be checked: %1 did not "
-                          "end (other programs of the machine still run)")
-                          .arg(QString::fromStdString(settle->program))
-                    : QStringLiteral("the registry could not be checked: %1").arg(run.startError);
+        const QString program = QString::fromStdString(settle->program);
+        // Whatever kept it from ending well, the registry may not be stored yet.
+        QString why;
+        if (!run.started) {
+            why = QStringLiteral("the registry could not be checked: %1").arg(run.startError);
+        } else if (!run.finished) {
+            why = QStringLiteral(
+                      "the registry could not be checked: %1 did not end (other programs "
+                      "of the machine still run)")
+                      .arg(program);
+        } else if (run.exitCode != 0) {
+            why = QStringLiteral("the registry could not be checked: %1 failed (exit code %2)")
+                      .arg(program)
+                      .arg(run.exitCode);
+        }
+        if (!why.isEmpty()) {
+            message = why;
             return std::nullopt;
         }
     }

@@ -2,13 +2,19 @@
 // Windows test programs run under wine as a user would run them. Needs Wine and mingw-w64 (CI
 // installs both); skips where either is absent. The cases share one prefix: ctest runs the
 // suite as one test (tests/CMakeLists.txt), since wineboot --init takes seconds.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QJsonArray>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +82,28 @@ protected:
     }
     static CliRun cli(const std::string& arguments) {
         return runCli(arguments + " --prefix '" + wine_->dir() + "'", true, wine_->environment());
+    }
+    // The tool as a terminal runs it, in a process group of its own, which gets SIGINT (as from
+    // Ctrl+C) once the file exists.
+    static CliRun cliInterruptedOnce(const std::string& arguments, const std::string& file) {
+        const testing::TempDir out;
+        const std::string command = "exec " + wine_->environment() + TIDORA_CLI_PATH + " " +
+                                    arguments + " --prefix '" + wine_->dir() + "' >'" +
+                                    (out / "out") + "' 2>&1";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        for (int i = 0; i < 6000 && !std::filesystem::exists(file); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(-pid, SIGINT);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readFile(out / "out")};
     }
     // Our own writes, while no program of the prefix runs (the machine refuses them otherwise).
     static void setValue(RegRoot root, const std::string& key, const RegValue& value) {
@@ -166,8 +194,10 @@ TEST_F(CliServicesOnRealWine, InstalledProgramIsListedAndLeavesOnlyWithItsUninst
               "Tidora Test App: not started (error 2): Не удается найти указанный файл.\n");
     EXPECT_EQ(appRows(), 1);
 
-    // The real uninstaller, which takes its time: the row goes once the key is gone.
-    const CliRun removed = cli("uninstall TidoraTestApp");
+    // The real uninstaller, which takes its time: Ctrl+C meanwhile lets it end, and the row goes
+    // once the key is gone.
+    const CliRun removed =
+        cliInterruptedOnce("uninstall TidoraTestApp", unixPath("markers/uninstalling"));
     EXPECT_EQ(removed.exitCode, 0) << removed.out;
     EXPECT_EQ(removed.out, "Tidora Test App: removed\n");
     EXPECT_EQ(appRows(), 0);

@@ -1,4 +1,6 @@
+#include "fixtures/other_user.h"
 #include "fixtures/qstring_print.h"
+#include "fixtures/real_wine_prefix.h"
 #include "services/services_fixture.h"
 #include "services/uninstall_class.h"
 #include "services/uninstall_sequence.h"
@@ -57,6 +59,32 @@ TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
     EXPECT_TRUE(UninstallPrograms(
                     *machine, list, db, {id}, false, [] { return true; }, nullptr)
                     .empty());
+}
+
+// wine and wineserver refuse a prefix another user owns: the uninstaller ends at once, and so
+// does the command that would have the registry stored. Whether the key went cannot be told then.
+TEST_F(Uninstall, ARegistryThatCannotBeStoredLeavesTheRemovalUnconfirmed) {
+    if (!testing::runningAsRoot() || !testing::RealWinePrefix::wineInstalled()) {
+        GTEST_SKIP() << "needs root, to give the prefix away, and Wine";
+    }
+    const std::string key = kUninstall + "\\Other";
+    b.file("C:\\Program Files\\Other\\uninst.exe", "MZ")
+        .value(key, RegValue::fromString("DisplayName", "Other App"))
+        .value(key,
+               RegValue::fromString("UninstallString", "\"C:\\Program Files\\Other\\uninst.exe\""));
+    openMachine();
+    TUninstallClass list(*machine, db.d_UninstallParameters);
+    list.LoadList();
+    ASSERT_EQ(db.ProgramsView().rows.size(), 1U);
+    testing::chownTree(b.prefixDir(), testing::kOtherUid, testing::kOtherGid);
+
+    const auto outcomes = UninstallPrograms(*machine, list, db, {db.ProgramsView().rows[0].ProgID},
+                                            false, nullptr, nullptr);
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_EQ(outcomes[0].result, TUninstallResult::Unconfirmed);
+    EXPECT_EQ(outcomes[0].message,
+              "the registry could not be checked: wineserver failed (exit code 1)");
+    EXPECT_EQ(db.ProgramsView().rows.size(), 1U);
 }
 
 }  // namespace

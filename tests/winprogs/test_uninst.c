@@ -1,5 +1,6 @@
 /* Removes what test_setup installed: the application's file, then its uninstall entry. With
- * /keep it behaves as an uninstaller the user cancelled: it ends and removes nothing. */
+ * /keep it behaves as an uninstaller the user cancelled: it ends and removes nothing. It says
+ * when it has started by the file C:\markers\uninstalling. */
 #include <windows.h>
 
 #define APP_DIR L"C:\\Program Files\\Tidora Test App"
@@ -11,6 +12,9 @@ int wmain(int argc, wchar_t** argv) {
             return 1;
         }
     }
+    CreateDirectoryW(L"C:\\markers", NULL);
+    CloseHandle(CreateFileW(L"C:\\markers\\uninstalling", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, NULL));
     /* Give a caller that does not wait something to miss. */
     Sleep(1500);
     DeleteFileW(APP_DIR L"\\test_app.exe");
