@@ -11,23 +11,21 @@
 #include <charconv>
 #include <set>
 
+#include "app/clean_setup.h"
 #include "app/cli_command.h"
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
 #include "app/interrupt_guard.h"
 #include "app/item_class_name.h"
 #include "app/run_progress.h"
+#include "app/run_report.h"
 #include "catalog/catalog_items.h"
 #include "catalog/catalog_texts.h"
 #include "engine/clean_group.h"
 #include "engine/imitation_mode.h"
 #include "frame/app_environment.h"
-#include "stores/history_database.h"
 #include "stores/history_texts.h"
-#include "stores/item_settings_binding.h"
-#include "stores/report_lines.h"
 #include "stores/sqlite_error.h"
-#include "stores/statistics.h"
 #include "stores/working_database.h"
 
 namespace tidora::app {
@@ -157,6 +155,7 @@ QJsonDocument runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool
         {QStringLiteral("regimeName"), regimeName},
         {QStringLiteral("imitation"), engine::ImitationMode()},
         {QStringLiteral("duration"), group.DeltaTimeStr()},
+        {QStringLiteral("durationMs"), static_cast<qint64>(group.DeltaTimeMSec())},
         {QStringLiteral("items"), items},
         {QStringLiteral("analysis"), totalsJson(group.AnalyzeResult(), false)},
         {QStringLiteral("failed"), static_cast<qint64>(failedEntries(group, cleaned))},
@@ -165,21 +164,6 @@ QJsonDocument runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool
         root[QStringLiteral("cleaning")] = totalsJson(group.RunResult(), true);
     }
     return QJsonDocument(root);
-}
-
-// The cleaning index of the run, 10 for a clean machine down to 0, or -1 when the run did not
-// finish or the statistics give none.
-double cleaningIndex(engine::TCleanGroup& group, stores::TBasedata_DM& db,
-                     platform::Machine& machine, frame::UserDialogs& dialogs, bool cleaned) {
-    const bool finished = cleaned ? group.RunResult().State == 7 : group.AnalyzeResult().State == 3;
-    if (!finished) {
-        return -1;
-    }
-    stores::TcExpData_DM statistics(machine, dialogs);
-    statistics.OpenAndFillData(1, &db.FDMemTable_Result);
-    statistics.CopyResData(cleaned);
-    const double coefficient = statistics.CalcKoeffs(0);
-    return coefficient >= 0 ? (1 - coefficient) * 10 : -1;
 }
 
 }  // namespace
@@ -243,18 +227,9 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     }
 
     HeadlessDialogs dialogs(err);
-    catalog::TCleanPaths_DM paths;
-    stores::TBasedata_DM db(dialogs);
-    stores::BindItemRecordsToSettings(db, ini);
-    stores::THistorybaseDM history(dialogs);
-    // Without a usable history the run goes on; it is only not recorded.
-    const bool historyOn = history.ConnectToFilename(session->userFile(kHistoryFileName));
-    engine::TCleanGroup group(
-        {machine, db, dialogs, &paths, nullptr, historyOn ? &history : nullptr},
-        session->userFile(env.AppFileName() + ".wcd"), 1, QStringLiteral("Group1"));
-    group.LoadItems();
-    group.CollectData().cEvalRegime = 0;
-    group.CollectData().cAdminRights = env.ServiceInfo().UserCatType();
+    TCleanSetup setup(machine, env, dialogs, nullptr, true);
+    stores::TBasedata_DM& db = setup.db;
+    engine::TCleanGroup& group = *setup.group;
     if (!options.items.empty()) {
         QStringList ids;
         for (int id : options.items) {
@@ -324,10 +299,9 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         return kExitFailed;
     }
     const QString version = QString::fromStdString(env.ServiceInfo().appVersionStr());
-    QStringList lines;
-    group.FormatCalcResult(1, runFlag, version, &lines, 1);
-    const double index = cleaningIndex(group, db, machine, dialogs, runFlag);
-    stores::PutCleanIndexLines(lines, index, stores::GetCleanGradeText(index));
+    const TRunReport report = MakeRunReport(group, setup.statistics, runFlag, version);
+    const QStringList& lines = report.lines;
+    const double index = report.index;
     group.SetCalcResultToHistory(runFlag, group.CommRegime(), index, version);
     if (options.json) {
         QJsonDocument doc = runJson(group, db, runFlag, options.rows, regimeName);

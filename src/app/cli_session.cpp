@@ -5,12 +5,12 @@
 namespace tidora::app {
 
 std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefixMachine(
-    const std::optional<std::string>& prefix, std::ostream& err) {
+    const std::optional<std::string>& prefix, std::ostream& err, const char* program) {
     std::string error;
     auto machine = platform::winepfx::WinePrefixMachine::open(
         platform::winepfx::choosePrefixDir(prefix), &error);
     if (!machine) {
-        err << "tidora-cli: " << error << '\n';
+        err << program << ": " << error << '\n';
     }
     return machine;
 }

@@ -16,9 +16,10 @@ namespace tidora::app {
 inline const std::string kHistoryFileName = "hist11.wch";
 
 // The machine of a prefix (--prefix DIR, else $WINEPREFIX, else ~/.wine); null, with one line on
-// err, when it does not open.
+// err starting with the program's name, when it does not open.
 std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefixMachine(
-    const std::optional<std::string>& prefix, std::ostream& err);
+    const std::optional<std::string>& prefix, std::ostream& err,
+    const char* program = "tidora-cli");
 
 // What a command of the tool needs that starts like the program: the machine of the prefix and
 // the application environment over it (settings, user data folder, single-instance guard).

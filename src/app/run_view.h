@@ -34,8 +34,9 @@ public:
     virtual void ShowResultReport(double coefficient, const QString& text) = 0;
     // The working database's views were read again: grids show their rows anew.
     virtual void ViewsRefreshed() = 0;
-    // Shown or hidden (minimized) at the request of the window system or another start.
-    virtual void SetRealWindowVisible(bool visible) = 0;
+    // A view that announces runs (the progress dialog) shows which kind is starting: analysis
+    // (aRegime 0) or cleaning, under the regime's name.
+    virtual void SetHomedata(int, const QString&, int) {}
     // Another start of the program handed over to this one: the window comes to the front.
     virtual void BringToFront() = 0;
 };

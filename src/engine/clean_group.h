@@ -126,6 +126,7 @@ public:
     double CurrPosition() const { return FCurrPosition.load(); }
     int32_t CurrItemCount() const { return FCurrItemCount; }
     int32_t ActiveItemsCount() const { return FActiveItemsCount; }
+    int32_t CurrActionID() const { return FCurrActionID; }
     TbaseCleanItem* CurrItem() const { return FCurrItem.load(); }
     const TCleanResultRecord& AnalyzeResult() const { return FAnalyzeResult; }
     const TCleanResultRecord& RunResult() const { return FRunresult; }

@@ -137,10 +137,6 @@ void TProgressCRForm::ShowResultReport(double coefficient, const QString& text) 
     ui::ShowResultReport(this, coefficient, text);
 }
 
-void TProgressCRForm::SetRealWindowVisible(bool visible) {
-    visible ? showNormal() : showMinimized();
-}
-
 void TProgressCRForm::BringToFront() {
     showNormal();
     raise();

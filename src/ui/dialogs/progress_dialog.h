@@ -20,13 +20,12 @@ public:
     explicit TProgressCRForm(QWidget* parent = nullptr);
 
     // Announces an analysis (aRegime 0) or a cleaning, with the regime's name in the caption.
-    void SetHomedata(int aRegime, const QString& argDescCaption, int ahPos);
+    void SetHomedata(int aRegime, const QString& argDescCaption, int ahPos) override;
 
     void SetPositionData(const app::TwProgressRecord& aProgressRec) override;
     void SetResultData(const app::TwResultRecord& aresRec) override;
     void ShowResultReport(double coefficient, const QString& text) override;
     void ViewsRefreshed() override {}
-    void SetRealWindowVisible(bool visible) override;
     void BringToFront() override;
 
     QLabel* numsLabel() const { return L_Nums_; }

@@ -1,0 +1,30 @@
+#include "app/clean_setup.h"
+
+#include "app/cli_session.h"
+#include "engine/clean_group.h"
+#include "frame/app_environment.h"
+#include "stores/item_settings_binding.h"
+
+namespace tidora::app {
+
+TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
+                         frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,
+                         bool withHistory)
+    : db(dialogs), history(dialogs), statistics(machine, dialogs) {
+    stores::BindItemRecordsToSettings(db, env.Ini());
+    // The history is never deleted to get it open: the store itself moves a damaged file aside
+    // and leaves one that is only locked or unreadable alone.
+    historyOn = withHistory && history.ConnectToFilename(
+                                   QString::fromStdString(env.UserLocalPath() + kHistoryFileName));
+    group = std::make_unique<engine::TCleanGroup>(
+        engine::TCleanGroupContext{machine, db, dialogs, &paths, clipboard,
+                                   historyOn ? &history : nullptr},
+        QString::fromStdString(env.UserLocalPath() + env.AppFileName() + ".wcd"), 1,
+        QStringLiteral("Group1"));
+    group->CollectData().cAdminRights = env.ServiceInfo().UserCatType();
+    group->CollectData().cEvalRegime = 0;
+    group->LoadItems();
+    statistics.OpenAndFillData(1, &db.FDMemTable_Result);
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "catalog/clean_paths.h"
+#include "stores/history_database.h"
+#include "stores/statistics.h"
+#include "stores/working_database.h"
+
+namespace tidora::platform {
+class Machine;
+}
+namespace tidora::frame {
+class TwAppEnvironment;
+class UserDialogs;
+}  // namespace tidora::frame
+namespace tidora::engine {
+class ClipboardAccess;
+class TCleanGroup;
+}  // namespace tidora::engine
+
+namespace tidora::app {
+
+// The data modules and the clean group as every start of Tidora builds them over a machine and
+// its environment: the clean paths, the working database in the user data folder (recreated, its
+// item settings kept in the settings store), the history when it is wanted and opens, the
+// statistics over the per-item results, and the clean group with its items loaded.
+class TCleanSetup {
+public:
+    // The catalog's operating-system facts must be set already.
+    TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
+                frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard, bool withHistory);
+    TCleanSetup(const TCleanSetup&) = delete;
+    TCleanSetup& operator=(const TCleanSetup&) = delete;
+
+    catalog::TCleanPaths_DM paths;
+    stores::TBasedata_DM db;
+    stores::THistorybaseDM history;
+    stores::TcExpData_DM statistics;
+    // Without a usable history runs go on; they are only not recorded.
+    bool historyOn = false;
+    // Last, so that it goes first: its worker writes into the database.
+    std::unique_ptr<engine::TCleanGroup> group;
+};
+
+}  // namespace tidora::app

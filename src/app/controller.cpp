@@ -1,0 +1,212 @@
+#include "app/controller.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QThread>
+
+#include "app/clean_setup.h"
+#include "app/cli_session.h"
+#include "catalog/catalog_items.h"
+#include "diagnostics/code_trace.h"
+#include "diagnostics/level_checkpoints.h"
+#include "engine/clean_group.h"
+#include "engine/imitation_mode.h"
+#include "frame/app_environment.h"
+#include "frame/single_instance.h"
+#include "platform/winepfx/wine_prefix_machine.h"
+
+namespace tidora::app {
+
+namespace {
+
+constexpr std::string_view wLVL0 = "wLVL0";
+constexpr std::string_view wLVL1 = "wLVL1";
+constexpr std::string_view wLVL_A = "wLVL_A";
+constexpr std::string_view wLVL_Im = "wLVL_Im";
+constexpr std::string_view wLVL_B = "wLVL_B";
+constexpr std::string_view w_USERTYPESTR = "w_USERTYPESTR";
+
+// The command line is exactly this one word, in any case.
+bool onlyArgument(const std::vector<std::string>& args, const char* word) {
+    return args.size() == 1 &&
+           QString::fromStdString(args[0]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+THCRForm::THCRForm(frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard)
+    : dialogs_(dialogs), clipboard_(clipboard) {
+    tmrProgress.setInterval(320);
+    connect(&tmrProgress, &QTimer::timeout, this, [this] { tmrProgressTimer(); });
+}
+
+TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory mainWindow,
+                                   TViewFactory progressDialog, std::ostream& err) {
+    progressDialogFactory_ = std::move(progressDialog);
+    machine_ = openPrefixMachine(options.prefix, err, "tidora");
+    if (!machine_) {
+        return TStartOutcome::Failed;
+    }
+    frame::TwAppEnvironParams params = frame::tidoraAppParams();
+    env_ = &frame::appCreateWithParams(params, *machine_, options.programPath, options.arguments);
+    // A second start hands over to the first, which comes to the front, and ends.
+    if (!env_->VerifyRepetition(std::string(), 4)) {
+        return TStartOutcome::SecondInstance;
+    }
+    diagnostics::SetTraceEnabled(false);
+    catalog::SetCatalogOS(*machine_);
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate");
+    f_ExitFlag = false;
+    // An uninstall start removes the scheduled task, which the schedule's own part keeps, and
+    // ends without a window.
+    if (env_->Regime() == -1) {
+        return TStartOutcome::Ended;
+    }
+    frame::TwiniSettings& ini = env_->Ini();
+    AutoRunFlag = onlyArgument(options.arguments, "A");
+    env_->SetAutoRunFlag(AutoRunFlag);
+    if (onlyArgument(options.arguments, "S")) {
+        env_->SetRegime(10);
+    }
+    env_->SaveServiceInfoToIni(1);
+    diagnostics::LevelMark(w_USERTYPESTR, env_->ServiceInfo().UserCategoryAbb());
+    env_->SetBugReportCaption(env_->ServiceInfo().appVersionStr() + "|" +
+                              env_->ServiceInfo().UserName() + "|" +
+                              QLocale().toString(QDateTime::currentDateTime()).toStdString());
+    if (AutoRunFlag) {
+        // Started at logon: the desktop settles first.
+        diagnostics::LevelMark(wLVL_A, "Autorun");
+        QThread::msleep(4800);
+    }
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b1");
+    engine::SetImitationMode(false);
+    const bool imitation = ini.ReadBool("USER", "IMIT", false);
+    engine::SetImitationMode(imitation);
+    if (imitation) {
+        diagnostics::LevelMark(wLVL_Im, "Yes");
+    }
+    ini.WriteBool("USER", "IMIT", imitation);
+    cClearRegime = ini.ReadInteger("USER", "CL_REGIME", 2);
+    if (cClearRegime == 0) {
+        cClearRegime = 4;
+    }
+    ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
+    ini.Save();
+    // Without its history (switched off, or its file would not open) a run is not recorded
+    // until the next start.
+    const bool historyWanted = ini.ReadInteger("ALL", "HISTORY_REGIME", 1) > 0;
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b10");
+    setup_ = std::make_unique<TCleanSetup>(*machine_, *env_, dialogs_, clipboard_, historyWanted);
+    cHistoryRegime = setup_->historyOn ? 1 : 0;
+    if (historyWanted && !setup_->historyOn) {
+        diagnostics::LevelMark(wLVL1, "FormHCreate_NotHist");
+    }
+    engine::TCleanGroup& group = *setup_->group;
+    group.StepModeFlag = ini.ReadBool("USER", "Step_Clean_regime", false);
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b11");
+    FProgressRec = std::make_unique<RunProgress>(group);
+    group.DoOperationEvent = [this](engine::TCleanGroup*, engine::TbaseCleanItem* item,
+                                    int32_t code, const QString& desc, double position) {
+        FProgressRec->GroupProgressProc(item, code, desc, position);
+    };
+    group.DoAfterEvent = [this](engine::TCleanGroup*, bool aRunFlag, const QString& state,
+                                const QString& size, const QString& counts,
+                                const QString& duration) {
+        AfterprocessProc(aRunFlag, state, size, counts, duration);
+    };
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b_SetParams");
+    group.SetParams(0);
+    cExpRegime = 1;
+
+    if (Regime() == 10) {
+        int scheduled = ini.ReadInteger("ALL", "SH_REGIME", cClearRegime);
+        if (scheduled == 0) {
+            scheduled = 4;
+        }
+        cClearRegime = scheduled;
+        ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
+        ini.Save();
+    }
+    diagnostics::LevelMark(wLVL_B, "FormHCreate_b_RS_CommRegime=" + std::to_string(cClearRegime));
+    group.RenewActiveStatesFromRegime(cClearRegime);
+    // The installed programs, the autorun entries, the machine description and the schedule
+    // are built here by their own parts.
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate_B_CreateForms");
+    env_->SetMessEvent(nullptr, [this](frame::TMessage& message, bool& continueFlag) {
+        DoExt_InstanceMessage(message, continueFlag);
+    });
+    if (Regime() == 10) {
+        aRun();
+    } else {
+        view_ = mainWindow(*this);
+        view_->BringToFront();
+    }
+    diagnostics::LevelMark(wLVL0, "FormHCreate_a");
+    return TStartOutcome::Started;
+}
+
+THCRForm::~THCRForm() {
+    diagnostics::LevelReset();
+    f_ExitFlag = true;
+    tmrProgress.stop();
+    // The windows go first: they show what the objects below hold.
+    view_.reset();
+    setup_.reset();
+    diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("CurrCGroup.Free"));
+    if (env_) {
+        frame::appFreeEnvironment();
+        env_ = nullptr;
+    }
+    machine_.reset();
+}
+
+int32_t THCRForm::Regime() const {
+    return env_ ? env_->Regime() : 0;
+}
+
+engine::TCleanGroup* THCRForm::CurrCGroup() const {
+    return setup_ ? setup_->group.get() : nullptr;
+}
+
+stores::TBasedata_DM& THCRForm::WorkingDatabase() const {
+    return setup_->db;
+}
+
+stores::THistorybaseDM* THCRForm::History() const {
+    return setup_ && cHistoryRegime > 0 ? &setup_->history : nullptr;
+}
+
+bool THCRForm::ReconnectHistoryBase() {
+    stores::THistorybaseDM* history = History();
+    return history && history->ReConnectBase();
+}
+
+// Another start of the program handed over its command line: the window comes to the front.
+void THCRForm::DoExt_InstanceMessage(frame::TMessage& aMess, bool& aCFlag) {
+    if (aMess.Msg == static_cast<uint32_t>(frame::TMDataHandling::kMessageID) &&
+        aMess.LParam == 0) {
+        aCFlag = false;
+        if (view_ && !f_ExitFlag) {
+            view_->BringToFront();
+        }
+    }
+}
+
+void THCRForm::closeController() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    if (onClosed) {
+        onClosed();
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/run_progress.h"
+#include "app/run_view.h"
+#include "frame/message_hook.h"
+
+namespace tidora::platform::winepfx {
+class WinePrefixMachine;
+}
+namespace tidora::frame {
+class TwAppEnvironment;
+class UserDialogs;
+}  // namespace tidora::frame
+namespace tidora::stores {
+class TBasedata_DM;
+class THistorybaseDM;
+}  // namespace tidora::stores
+namespace tidora::engine {
+class ClipboardAccess;
+class TCleanGroup;
+}  // namespace tidora::engine
+
+namespace tidora::app {
+
+class TCleanSetup;
+
+// How the program was started: the prefix (--prefix DIR, else $WINEPREFIX, else ~/.wine), the
+// program file, and the rest of its command line ("S" a scheduled run, "A" a start from the
+// logon autorun entry, /uninstall).
+struct TStartOptions {
+    std::optional<std::string> prefix;
+    std::string programPath;
+    std::vector<std::string> arguments;
+};
+
+enum class TStartOutcome {
+    Started,         // a window shows; the event loop runs the program
+    SecondInstance,  // another start runs already and was brought to the front
+    Ended,           // the start had nothing to show (an uninstall start)
+    Failed,          // the prefix did not open
+};
+
+// The program's hidden controller: builds every long-lived object in the start-up order, opens
+// the main window (or, in a scheduled run, cleans at once with the progress dialog), runs the
+// analyses and cleanings (their actions, the progress relay on its timer, the report and history
+// after a run), brings the window to the front when the program is started again, and tears
+// everything down in reverse order. All of it on the main thread.
+class THCRForm : public QObject {
+public:
+    using TViewFactory = std::function<std::unique_ptr<TwRunView>(THCRForm&)>;
+
+    // The dialogs and the clipboard must outlive the controller.
+    THCRForm(frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard);
+    ~THCRForm() override;
+    THCRForm(const THCRForm&) = delete;
+    THCRForm& operator=(const THCRForm&) = delete;
+
+    // The start-up. mainWindow makes the main window, progressDialog the scheduled run's dialog;
+    // failures go to err.
+    TStartOutcome FormCreate(const TStartOptions& options, TViewFactory mainWindow,
+                             TViewFactory progressDialog, std::ostream& err);
+
+    // The run actions. Analysis and cleaning start the group's worker and return at once.
+    void aAnalize();
+    void aRun();
+    void aCancel();
+    bool aCancelEnabled() const;
+    // Cancel a run and close the controller, which ends the program.
+    void aClose();
+    void aExit();
+    // What closing the controller does; the application's quit unless set.
+    std::function<void()> onClosed;
+
+    // The history page opened: its view is read again. False while the history is off.
+    bool ReconnectHistoryBase();
+
+    engine::TCleanGroup* CurrCGroup() const;
+    stores::TBasedata_DM& WorkingDatabase() const;
+    // Null while the history is off (switched off, or its file could not be opened).
+    stores::THistorybaseDM* History() const;
+    frame::TwAppEnvironment& Environment() const { return *env_; }
+    TwRunView* View() const { return view_.get(); }
+    // A run's worker is at work.
+    bool Running() const;
+    int32_t ClearRegime() const { return cClearRegime; }
+
+private:
+    void startRun(bool cleaning);
+    void tmrProgressTimer();
+    void refreshViews();
+    void AfterprocessProc(bool aRunFlag, const QString& aResStateDesc, const QString& AInfoSize,
+                          const QString& AInfoCounts, const QString& ADeltaTimeStr);
+    void DoExt_InstanceMessage(frame::TMessage& aMess, bool& aCFlag);
+    void closeController();
+    int32_t Regime() const;
+
+    frame::UserDialogs& dialogs_;
+    engine::ClipboardAccess* clipboard_;
+    std::unique_ptr<platform::winepfx::WinePrefixMachine> machine_;
+    frame::TwAppEnvironment* env_ = nullptr;
+    std::unique_ptr<TCleanSetup> setup_;
+    std::unique_ptr<RunProgress> FProgressRec;
+    std::unique_ptr<TwRunView> view_;
+    TViewFactory progressDialogFactory_;
+
+    TwResultRecord FResultRec;
+    QTimer tmrProgress;
+    QElapsedTimer f_dt_Refresh;
+    bool f_ExitFlag = false;
+    bool closed_ = false;
+    bool AutoRunFlag = false;
+    int32_t cHistoryRegime = 0;
+    int32_t cClearRegime = 2;
+    int32_t cExpRegime = 1;
+};
+
+}  // namespace tidora::app

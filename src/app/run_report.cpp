@@ -1,0 +1,29 @@
+#include "app/run_report.h"
+
+#include "engine/clean_group.h"
+#include "stores/history_texts.h"
+#include "stores/report_lines.h"
+#include "stores/statistics.h"
+
+namespace tidora::app {
+
+bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag) {
+    return aRunFlag ? group.RunResult().State == 7 : group.AnalyzeResult().State == 3;
+}
+
+TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
+                         bool aRunFlag, const QString& appVersion) {
+    TRunReport report;
+    group.FormatCalcResult(1, aRunFlag, appVersion, &report.lines, 1);
+    if (RunFinished(group, aRunFlag)) {
+        statistics.CopyResData(aRunFlag);
+        const double coefficient = statistics.CalcKoeffs(0);
+        if (coefficient >= 0) {
+            report.index = (1 - coefficient) * 10;
+        }
+    }
+    stores::PutCleanIndexLines(report.lines, report.index, stores::GetCleanGradeText(report.index));
+    return report;
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tidora::engine {
+class TCleanGroup;
+}
+namespace tidora::stores {
+class TcExpData_DM;
+}
+
+namespace tidora::app {
+
+// The report of an analysis (aRunFlag false) or cleaning that just ended: its lines, with the
+// state before cleaning and the cleaning index where the report keeps their place, and the index
+// (10 a clean machine down to 0; -1 when the run did not finish or the statistics give none).
+struct TRunReport {
+    QStringList lines;
+    double index = -1;
+};
+
+// The statistics must be open over the working database's result table.
+TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
+                         bool aRunFlag, const QString& appVersion);
+
+// Whether the run's own result says it went to its end: analysis state 3, cleaning state 7.
+bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag);
+
+}  // namespace tidora::app
