@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 BENCH_FILES  ?= 100000
 
-.PHONY: all deps build run test bench sanitize fuzz demo-prefix format clean
+.PHONY: all deps build run test bench screenshots install sanitize fuzz demo-prefix format clean
 
 all: build
 
@@ -25,10 +25,16 @@ build: deps $(BUILD)/CMakeCache.txt
 	@echo "Building in $(BUILD) (log: $(BUILD)/build.log)"
 	@cmake --build $(BUILD) -j $(JOBS) >$(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
 
-# Until the window exists, Tidora's face is the command-line tool: an analysis of the prefix,
+# The window on the chosen prefix. Without a display, the command-line analysis of the prefix,
 # which changes nothing.
 run: build
-	@$(BUILD)/src/app/tidora-cli analyze --prefix $(CHOSEN_PREFIX)
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+		$(BUILD)/src/ui/tidora --prefix $(CHOSEN_PREFIX); \
+	else \
+		echo "No display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set);" \
+			"running the command-line analysis instead."; \
+		$(BUILD)/src/app/tidora-cli analyze --prefix $(CHOSEN_PREFIX); \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -37,6 +43,15 @@ bench: build
 	@$(BUILD)/bench/tidora-bench-hive-load --prefix $(CHOSEN_PREFIX)
 	@bench/clean_tree.sh $(BUILD) $(BENCH_FILES)
 	@bench/programs_list.sh $(BUILD) 300
+	@bench/window.sh $(BUILD) $(BENCH_FILES)
+
+# Every section and dialog after a real run on the demo prefix, at 100 % and 200 %.
+screenshots: build
+	@scripts/screenshots $(BUILD)
+
+# Installs tidora, tidora-cli, the menu entry and the icon (PREFIX_DIR, default /usr/local).
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX_DIR),--prefix $(PREFIX_DIR))
 
 sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_WERROR=$(WERROR) >/dev/null

@@ -176,7 +176,7 @@ TEST(GridHelper, TheRubberColumnTakesTheFreeWidth) {
     EXPECT_EQ(g.helper.ColumnItems()[2].LastWidth(), 120);
     // A wider grid widens the rubber column after a short pause.
     g.grid.resize(800, 300);
-    QTRY_COMPARE(g.width(2), g.freeWidth());
+    TIDORA_WAIT_EQ(g.width(2), g.freeWidth());
     // Remembered widths come back, and the rubber column follows.
     g.drag(3, 150);
     g.drag(3, 10);
@@ -248,7 +248,7 @@ TEST(PagedGridModel, PagesTheWorkingDatabase) {
     grid.resize(600, 400);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QTRY_COMPARE(model->rowCount(), TPagedGridModel::kPageRows);
+    TIDORA_WAIT_EQ(model->rowCount(), TPagedGridModel::kPageRows);
     EXPECT_EQ(model->TotalRows(), 20000);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Имя файла"));
     EXPECT_EQ(model->data(model->index(0, 1)).toString(),

@@ -59,13 +59,13 @@ TEST(HintManager, ShowsAfterItsDelayAndHidesAfterItsTime) {
 
     hints.HintMouseEnter(button);
     EXPECT_FALSE(hints.CalloutVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(hints.CalloutVisible(), 2000);
+    TIDORA_WAIT_UNTIL_FOR(hints.CalloutVisible(), 2000);
     EXPECT_EQ(hints.callout()->label()->text(), QStringLiteral("Быстрая очистка (анализ)"));
     EXPECT_EQ(hints.callout()->geometry().topLeft(), QPoint(20, 62));
-    QTRY_VERIFY_WITH_TIMEOUT(!hints.CalloutVisible(), 2000);
+    TIDORA_WAIT_UNTIL_FOR(!hints.CalloutVisible(), 2000);
 
     hints.HintMouseEnter(button);
-    QTRY_VERIFY_WITH_TIMEOUT(hints.CalloutVisible(), 2000);
+    TIDORA_WAIT_UNTIL_FOR(hints.CalloutVisible(), 2000);
     hints.HintMouseLeave();
     EXPECT_FALSE(hints.CalloutVisible()) << "leaving the control hides the hint at once";
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,18 @@
 #include <ostream>
 
 #include "fixtures/qstring_print.h"
+
+// Waits (running the event loop) until the condition holds, up to the timeout; the test fails
+// when it never does. QTest's own QTRY_ macros report to QTest, not to GoogleTest.
+#define TIDORA_WAIT_UNTIL_FOR(condition, ms)                                       \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, ms)) \
+        << "never true: " #condition
+#define TIDORA_WAIT_UNTIL(condition) TIDORA_WAIT_UNTIL_FOR(condition, 10000)
+#define TIDORA_WAIT_EQ(actual, expected)                                      \
+    do {                                                                      \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, 10000); \
+        ASSERT_EQ(actual, expected);                                          \
+    } while (false)
 
 // Lets GoogleTest show rectangles and sizes in its messages.
 inline void PrintTo(const QRect& r, std::ostream* out) {
@@ -33,7 +46,8 @@ inline QStringList unnamedControls(QWidget& root) {
         const bool control = qobject_cast<QAbstractButton*>(w) ||
                              qobject_cast<QAbstractItemView*>(w) ||
                              qobject_cast<QProgressBar*>(w) || qobject_cast<QPlainTextEdit*>(w);
-        if (!control || w->objectName().startsWith(QLatin1String("qt_"))) {
+        if (!control || !w->isVisibleTo(&root) ||
+            w->objectName().startsWith(QLatin1String("qt_"))) {
             continue;
         }
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);

@@ -136,14 +136,14 @@ TEST(WindowBase, MaximizeIgnoresTheMaximumAndRestoreBringsBackTheBounds) {
 
     caption.btn_Maximize()->click();
     const QRect screen = window.screen()->availableGeometry();
-    QTRY_COMPARE(window.geometry(), screen);
+    TIDORA_WAIT_EQ(window.geometry(), screen);
     EXPECT_TRUE(window.IsExpanded());
     EXPECT_FALSE(caption.btn_Maximize()->isVisible());
     EXPECT_TRUE(caption.btn_Restore()->isVisible());
     EXPECT_FALSE(grip(window, kPanelRight).isVisible()) << "a maximized window is not resized";
 
     caption.btn_Restore()->click();
-    QTRY_COMPARE(window.geometry(), QRect(50, 60, 480, 380));
+    TIDORA_WAIT_EQ(window.geometry(), QRect(50, 60, 480, 380));
     EXPECT_FALSE(window.IsExpanded());
     EXPECT_TRUE(caption.btn_Maximize()->isVisible());
 }

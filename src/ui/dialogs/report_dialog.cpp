@@ -42,6 +42,9 @@ TReportCRForm::TReportCRForm(QWidget* owner) : TCleanerDialog(owner) {
     Memo1_->setObjectName(QStringLiteral("Memo1"));
     Memo1_->setReadOnly(true);
     Memo1_->setAccessibleName(QString::fromUtf16(texts::kReportTextName));
+    QPalette palette = Memo1_->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgba(0xFF262732));
+    Memo1_->setPalette(palette);
     layout->addWidget(Memo1_, 1);
 
     auto* strip = new QHBoxLayout();

@@ -2,7 +2,10 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 #include "ui/grids/cell_delegate.h"
+#include "ui/grids/grid_header.h"
 #include "ui/grids/grid_helper.h"
 #include "ui/grids/paged_grid_model.h"
 
@@ -10,6 +13,8 @@ namespace tidora::ui {
 
 TGridView::TGridView(const QString& name, const QString& accessibleName, QWidget* parent)
     : QTableView(parent) {
+    setHorizontalHeader(new TGridHeader(this));
+    setCornerButtonEnabled(false);
     setObjectName(name);
     setAccessibleName(accessibleName);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -22,14 +27,31 @@ TGridView::TGridView(const QString& name, const QString& accessibleName, QWidget
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    horizontalHeader()->setHighlightSections(false);
     helper_ = new TGridHelper(*this);
     setItemDelegate(new TGridCellDelegate(*helper_, this));
+}
+
+void TGridView::setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex) {
+    for (const TColumnLimits& c : columns) {
+        helper_->AddItem(c.minWidth, c.maxWidth, c.homeWidth).CellTextSettings.HorzAlign = c.cells;
+    }
+    helper_->SetRubberIndex(rubberIndex);
 }
 
 void TGridView::setPagedModel(TPagedGridModel* model) {
     paged_ = model;
     setModel(model);
+    // A column starts wide enough for its caption, within its limits.
+    const QFontMetrics metrics(horizontalHeader()->font());
+    for (int i = 0; i < model->columnCount(); ++i) {
+        TColumnHeaderDataItem* item = helper_->GetItemFromColumn(i);
+        const int caption =
+            metrics.horizontalAdvance(model->headerData(i, Qt::Horizontal).toString()) + 14;
+        if (item && item->homeWidth() >= 0 && caption > item->homeWidth()) {
+            item->SethomeWidth(item->MaxWidth() >= 0 ? std::min<double>(caption, item->MaxWidth())
+                                                     : caption);
+        }
+    }
     connect(model, &TPagedGridModel::refreshed, this, &TGridView::fetchIfAtEnd);
 }
 

@@ -2,10 +2,22 @@
 
 #include <QTableView>
 
+#include <initializer_list>
+
+#include "ui/grids/text_settings.h"
+
 namespace tidora::ui {
 
 class TGridHelper;
 class TPagedGridModel;
+
+// One column's width limits and start width, and how its cells align.
+struct TColumnLimits {
+    double minWidth;
+    double maxWidth;
+    double homeWidth;
+    TTextAlign cells = TTextAlign::Leading;
+};
 
 // A read-only grid of rows with its grid helper and cell drawing: whole rows are selected, the
 // keyboard moves through it and Tab leaves it.
@@ -13,7 +25,9 @@ class TGridView : public QTableView {
 public:
     TGridView(const QString& name, const QString& accessibleName, QWidget* parent = nullptr);
 
-    // The model's columns get their items in the helper before this is called.
+    // Column n gets the n-th limits; the rubber column takes the free width. Before the model:
+    // a column's start width then grows to fit its caption, within its maximum.
+    void setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex);
     void setPagedModel(TPagedGridModel* model);
     TGridHelper& helper() const { return *helper_; }
 

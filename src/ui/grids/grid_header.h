@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QHeaderView>
+
+namespace tidora::ui {
+
+// A grid's header drawn by us: each caption shortened with an ellipsis to its column, and the
+// sort arrow (down for ascending, up for descending) at the column's right.
+class TGridHeader : public QHeaderView {
+public:
+    explicit TGridHeader(QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+};
+
+}  // namespace tidora::ui

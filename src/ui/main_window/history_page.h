@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace tidora::app {
+class THCRForm;
+}
+
+namespace tidora::ui {
+
+class TGridView;
+class TPagedGridModel;
+
+// The history page: the cleanings recorded so far, and clearing them.
+class THistoryPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit THistoryPage(app::THCRForm& controller, QWidget* parent = nullptr);
+    ~THistoryPage() override;
+
+    // The page is opened: the history is read again.
+    void Reconnect();
+    void RenewVisibleGridWidths();
+    void PrepareGrids();
+
+    QLabel* caption() const { return Label_HistCaption_; }
+    TGridView* grid() const { return grd_History_; }
+    QAction* ahist_Clear() const { return ahist_Clear_; }
+    QPushButton* clearButton() const { return btn_HistClear_; }
+
+private:
+    void ahist_ClearUpdate();
+    void ahist_ClearExecute();
+
+    app::THCRForm& controller_;
+    QLabel* Label_HistCaption_ = nullptr;
+    int captionTag_ = 2;  // 2 nothing shown yet, 1 entries, 0 none
+    TGridView* grd_History_ = nullptr;
+    std::unique_ptr<TPagedGridModel> model_;
+    QAction* ahist_Clear_ = nullptr;
+    QPushButton* btn_HistClear_ = nullptr;
+};
+
+}  // namespace tidora::ui

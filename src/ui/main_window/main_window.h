@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+
+#include "app/run_view.h"
+#include "ui/base/cleaner_window.h"
+#include "ui/hints/hint_manager.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+
+namespace tidora::app {
+class THCRForm;
+}
+
+namespace tidora::ui {
+
+class TAboutPage;
+class TCleanPage;
+class THistoryPage;
+
+// The program's working window: section buttons on the left, the section's page on the right.
+// It does no work of its own: it runs the controller's actions and shows what they report.
+class TDirectCRForm : public TCleanerRForm, public app::TwRunView {
+    Q_OBJECT
+
+public:
+    // Section tags.
+    enum Section { kClean = 0, kHistory = 2, kAbout = 4 };
+
+    explicit TDirectCRForm(app::THCRForm& controller);
+    ~TDirectCRForm() override;
+
+    void SetPositionData(const app::TwProgressRecord& aProgressRec) override;
+    void SetResultData(const app::TwResultRecord& aresRec) override;
+    void ShowResultReport(double coefficient, const QString& text) override;
+    void ViewsRefreshed() override;
+    void BringToFront() override;
+
+    // What a click on the section's button does.
+    void ShowSection(int tag);
+    QAbstractButton* sectionButton(int tag) const;
+    int currentSection() const;
+    TCleanPage* cleanPage() const { return cleanPage_; }
+    THistoryPage* historyPage() const { return historyPage_; }
+    TAboutPage* aboutPage() const { return aboutPage_; }
+    QLabel* captionDesc() const { return L_CaptionDesc_; }
+    QLabel* versionLabel() const { return L_Ver_; }
+    TwHintManager& hints() { return hints_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void makeCaptionBand(const QString& version);
+    QWidget* makeSections();
+    void RenewVisibleGridWidths();
+
+    app::THCRForm& controller_;
+    TwHintManager hints_;
+    QLabel* L_CaptionDesc_ = nullptr;
+    QLabel* L_Ver_ = nullptr;
+    QButtonGroup* sections_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QHash<int, QWidget*> pageOf_;
+    TCleanPage* cleanPage_ = nullptr;
+    THistoryPage* historyPage_ = nullptr;
+    TAboutPage* aboutPage_ = nullptr;
+    bool f_CloseFlag = false;
+    bool prepared_ = false;
+};
+
+}  // namespace tidora::ui

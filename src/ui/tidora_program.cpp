@@ -1,0 +1,129 @@
+#include "ui/tidora_program.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "ui/base/desktop_clipboard.h"
+#include "ui/base/tidora_style.h"
+#include "ui/dialogs/progress_dialog.h"
+#include "ui/dialogs/window_dialogs.h"
+#include "ui/main_window/main_window.h"
+
+namespace tidora::ui {
+
+namespace {
+
+const char* const kUsage =
+    "usage: tidora [--prefix DIR]\n"
+    "\n"
+    "Tidora cleans the Windows machine of a Wine prefix of junk files and invalid registry\n"
+    "entries. The prefix is DIR, else $WINEPREFIX, else ~/.wine.\n"
+    "\n"
+    "  --prefix DIR  the Wine prefix to clean\n"
+    "  -h, --help    this text\n"
+    "\n"
+    "Without a display, use tidora-cli.\n";
+
+const char16_t kNoPrefix[] = u"Не удалось открыть префикс Wine.";
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt ends the process when it finds no display; the user gets a sentence instead.
+bool displayAvailable(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "-platform") {
+            return true;
+        }
+    }
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+std::unique_ptr<app::TwRunView> MakeMainWindow(app::THCRForm& controller) {
+    return std::make_unique<TDirectCRForm>(controller);
+}
+
+std::unique_ptr<app::TwRunView> MakeProgressDialog(app::THCRForm& controller) {
+    auto dialog = std::make_unique<TProgressCRForm>();
+    QObject::connect(dialog.get(), &TProgressCRForm::cancelRequested, &controller,
+                     [&controller] { controller.aCancel(); });
+    QObject::connect(dialog.get(), &TProgressCRForm::exitRequested, &controller,
+                     [&controller] { controller.aExit(); });
+    return dialog;
+}
+
+int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& onStarted) {
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    for (const std::string& a : all) {
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    if (!displayAvailable(all)) {
+        std::cerr << "tidora: there is no display to show the window on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set); tidora-cli works without one\n";
+        return 1;
+    }
+    QApplication app(argc, argv);
+    app::TStartOptions options;
+    options.programPath = argv[0];
+    const QStringList args = QApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const std::string a = args[i].toStdString();
+        if (a == "--prefix") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                std::cerr << "tidora: --prefix needs a folder (see tidora --help)\n";
+                return 2;
+            }
+            options.prefix = args[++i].toStdString();
+        } else if (a.rfind("--", 0) == 0) {
+            std::cerr << "tidora: unknown option " << a << " (see tidora --help)\n";
+            return 2;
+        } else {
+            options.arguments.push_back(a);
+        }
+    }
+    // The controller decides when the program ends, not the last window closing.
+    app.setQuitOnLastWindowClosed(false);
+    app.setDesktopFileName(QStringLiteral("tidora"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/tidora.svg")));
+    ApplyTidoraStyle(app);
+
+    TWindowDialogs dialogs;
+    TDesktopClipboard clipboard;
+    app::THCRForm controller(dialogs, &clipboard);
+    std::ostringstream err;
+    const app::TStartOutcome outcome =
+        controller.FormCreate(options, MakeMainWindow, MakeProgressDialog, err);
+    std::cerr << err.str();
+    switch (outcome) {
+        case app::TStartOutcome::Started:
+            break;
+        case app::TStartOutcome::Failed:
+            // Started from the desktop's menu, nobody reads the terminal.
+            dialogs.ShowError(QString::fromUtf16(kNoPrefix) + QStringLiteral("\n\n") +
+                              QString::fromStdString(err.str()).trimmed());
+            return 1;
+        default:
+            return 0;
+    }
+    if (onStarted) {
+        onStarted(controller);
+    }
+    return app.exec();
+}
+
+}  // namespace tidora::ui

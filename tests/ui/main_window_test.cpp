@@ -1,0 +1,327 @@
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "catalog/catalog_texts.h"
+#include "engine/clean_group.h"
+#include "frame/app_environment.h"
+#include "stores/history_database.h"
+#include "ui/base/spinner.h"
+#include "ui/dialogs/progress_dialog.h"
+#include "ui/grids/grid_view.h"
+#include "ui/main_window/about_page.h"
+#include "ui/main_window/clean_page.h"
+#include "ui/main_window/history_page.h"
+#include "ui/main_window/window_texts.h"
+#include "ui_checks.h"
+#include "window_fixture.h"
+
+namespace tidora::ui {
+namespace {
+
+using testing::WindowFixture;
+
+QString cell(TGridView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+QStringList column(TGridView* grid, int columnIndex) {
+    QStringList values;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        values.append(cell(grid, r, columnIndex));
+    }
+    values.sort();
+    return values;
+}
+
+// Selects exactly these categories through the lists, as a user ticks them.
+void selectOnly(TCleanPage& page, const std::set<int>& ids) {
+    for (QListWidget* list : {page.fileItems(), page.registryItems()}) {
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const Qt::CheckState wanted =
+                ids.count(item->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked;
+            if (item->checkState() != wanted) {
+                item->setCheckState(wanted);
+            }
+        }
+    }
+}
+
+// Every category in the lists is ticked exactly when the group has it active.
+::testing::AssertionResult listsMatchGroup(TCleanPage& page, engine::TCleanGroup& group) {
+    for (QListWidget* list : {page.fileItems(), page.registryItems()}) {
+        for (int i = 0; i < list->count(); ++i) {
+            const int id = list->item(i)->data(Qt::UserRole).toInt();
+            const engine::TbaseCleanItem* item = group.FindParamFromID(0, id);
+            if (!item) {
+                return ::testing::AssertionFailure() << "no item " << id;
+            }
+            if ((list->item(i)->checkState() == Qt::Checked) != item->GetActiveFlag()) {
+                return ::testing::AssertionFailure() << "item " << id << " differs";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
+    WindowFixture f;
+    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    TDirectCRForm& w = *f.window;
+    EXPECT_EQ(w.sectionButton(TDirectCRForm::kClean)->text(), QStringLiteral("Очистка"));
+    EXPECT_EQ(w.sectionButton(TDirectCRForm::kHistory)->text(), QStringLiteral("История"));
+    EXPECT_EQ(w.sectionButton(TDirectCRForm::kAbout)->text(), QStringLiteral("О программе"));
+    EXPECT_TRUE(w.sectionButton(TDirectCRForm::kClean)->isChecked());
+    EXPECT_EQ(w.captionDesc()->text(), QString::fromUtf16(texts::kCaptionDesc));
+    const QString version =
+        QString::fromStdString(f.controller->Environment().ServiceInfo().appVersionStr());
+    EXPECT_EQ(w.versionLabel()->text(), QStringLiteral("версия: ") + version);
+    EXPECT_EQ(w.aboutPage()->versionLabel()->text(), QStringLiteral("Версия:  ") + version);
+    EXPECT_EQ(w.aboutPage()->noticeLabel()->text(),
+              QString::fromStdString(frame::tidoraAppParams().CopyRightStr));
+    TCleanPage& clean = *w.cleanPage();
+    EXPECT_EQ(clean.resultTabs()->tabText(1), QStringLiteral("Настройки реестра"));
+    EXPECT_EQ(w.hints().HintOf(clean.regimeButton(1)), QStringLiteral("Быстрая очистка (анализ)"));
+    EXPECT_EQ(w.hints().HintOf(clean.regimeButton(4)), QStringLiteral("Настройки пользователя"));
+    EXPECT_FALSE(clean.progressArea()->isVisible()) << "hidden until the first run";
+    EXPECT_EQ(w.minimumSize(), QSize(650, 600));
+    EXPECT_EQ(testing::unnamedControls(w), QStringList());
+}
+
+TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
+    WindowFixture f;
+    TCleanPage& clean = *f.window->cleanPage();
+    selectOnly(clean, {11, 110});
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btn_Analyze")));
+    const QString analysis = f.nextReport();
+    EXPECT_TRUE(analysis.contains(QStringLiteral("Анализ"))) << analysis.toStdString();
+    EXPECT_TRUE(analysis.contains(QStringLiteral("Индекс очистки:"))) << analysis.toStdString();
+    EXPECT_FALSE(f.reportCoefficients.back().isEmpty()) << "a finished run shows its index";
+    TIDORA_WAIT_EQ(clean.filesGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(column(clean.filesGrid(), 1),
+              QStringList({QString::fromStdString(testing::kTemp + "\\junk0.tmp"),
+                           QString::fromStdString(testing::kTemp + "\\junk1.tmp")}));
+    EXPECT_EQ(cell(clean.filesGrid(), 0, 4), QStringLiteral("Файл помечен на удаление"));
+    EXPECT_EQ(column(clean.registryGrid(), 3), QStringList({QStringLiteral("Gone")}));
+    EXPECT_TRUE(f.exists(testing::kTemp + "\\junk0.tmp")) << "an analysis deletes nothing";
+    EXPECT_EQ(clean.progressBar()->value(), 100);
+    EXPECT_TRUE(clean.progressLine1()->text().endsWith(QStringLiteral("Анализ завершен")))
+        << clean.progressLine1()->text().toStdString();
+    EXPECT_TRUE(clean.findChild<QPushButton*>(QStringLiteral("btn_Analyze"))->isVisible());
+
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
+    const QString cleaning = f.nextReport();
+    EXPECT_TRUE(cleaning.contains(QStringLiteral("Очистка"))) << cleaning.toStdString();
+    EXPECT_FALSE(f.exists(testing::kTemp + "\\junk0.tmp"));
+    EXPECT_FALSE(f.exists(testing::kTemp + "\\junk1.tmp"));
+    EXPECT_TRUE(f.exists("C:\\Program Files\\app\\app.exe"));
+    TIDORA_WAIT_EQ(cell(clean.filesGrid(), 0, 4), QStringLiteral("Файл успешно удален"));
+    EXPECT_TRUE(clean.progressLine1()->text().endsWith(QStringLiteral("Очистка выполнена")))
+        << clean.progressLine1()->text().toStdString();
+    EXPECT_TRUE(f.dialogs.errors.isEmpty()) << f.dialogs.errors.join('\n').toStdString();
+}
+
+TEST(MainWindow, CancelInTheMiddleStopsTheRunWithoutAReport) {
+    WindowFixture f(40);
+    TCleanPage& clean = *f.window->cleanPage();
+    selectOnly(clean, {11});
+    f.pauseAtFirstFind();
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
+    TIDORA_WAIT_UNTIL(f.paused.load());
+    // The progress reaches the window on its timer: a one-category run is not at 0 % until it
+    // ends.
+    TIDORA_WAIT_UNTIL(clean.progressBar()->value() > 2);
+    EXPECT_TRUE(clean.percentLabel()->text().endsWith('%'));
+    EXPECT_FALSE(f.window->sectionButton(TDirectCRForm::kHistory)->isEnabled());
+    EXPECT_FALSE(clean.fileItems()->isEnabled());
+    EXPECT_FALSE(clean.findChild<QPushButton*>(QStringLiteral("btnRun"))->isEnabled());
+    auto* cancel = clean.findChild<QPushButton*>(QStringLiteral("btn_Break"));
+    TIDORA_WAIT_UNTIL(cancel->isEnabled());
+    f.click(cancel);
+    TIDORA_WAIT_UNTIL(!f.controller->Running());
+    QTest::qWait(200);
+    EXPECT_TRUE(f.reports.isEmpty()) << "a cancelled run gets no report";
+    EXPECT_TRUE(f.exists(testing::kTemp + "\\junk0.tmp")) << "cancelled before deleting";
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_TRUE(clean.findChild<QPushButton*>(QStringLiteral("btn_Analyze"))->isVisible());
+    EXPECT_TRUE(f.window->sectionButton(TDirectCRForm::kHistory)->isEnabled());
+    EXPECT_TRUE(clean.fileItems()->isEnabled());
+    ASSERT_NE(f.controller->History(), nullptr);
+    EXPECT_EQ(f.controller->History()->GetCount(), 0) << "and no history entry";
+}
+
+TEST(MainWindow, RegimeButtonsAndCategoryListsStayConsistent) {
+    WindowFixture f;
+    TCleanPage& clean = *f.window->cleanPage();
+    engine::TCleanGroup& group = *f.controller->CurrCGroup();
+    EXPECT_TRUE(clean.regimeButton(2)->isChecked()) << "the optimal regime by default";
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+
+    f.click(clean.regimeButton(1));
+    EXPECT_TRUE(clean.regimeButton(1)->isChecked());
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+    const QStringList quick = catalog::GetRegimeItemsText(1).split(',');
+    for (const auto& item : group.Items()) {
+        EXPECT_EQ(item->GetActiveFlag(), quick.contains(QString::number(item->iD))) << item->iD;
+    }
+
+    // One category changed: the selection is the user's own.
+    QListWidgetItem* first = clean.fileItems()->item(0);
+    first->setCheckState(first->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    EXPECT_TRUE(clean.regimeButton(4)->isChecked());
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+    const bool firstActive = first->checkState() == Qt::Checked;
+
+    f.click(clean.regimeButton(3));
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+    // The user's regime brings the user's own selection back.
+    f.click(clean.regimeButton(4));
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+    EXPECT_EQ(first->checkState() == Qt::Checked, firstActive);
+
+    // The pressed regime outlives the program.
+    f.window->close();
+    EXPECT_EQ(f.closes, 1);
+    f.restart();
+    EXPECT_TRUE(f.window->cleanPage()->regimeButton(4)->isChecked());
+    EXPECT_TRUE(listsMatchGroup(*f.window->cleanPage(), *f.controller->CurrCGroup()));
+}
+
+TEST(MainWindow, HistoryPageAfterACleaningAndClearingIt) {
+    WindowFixture f;
+    TDirectCRForm& w = *f.window;
+    f.click(w.sectionButton(TDirectCRForm::kHistory));
+    THistoryPage& history = *w.historyPage();
+    TIDORA_WAIT_EQ(history.caption()->text(),
+                   QStringLiteral("Нет данных о проведенных ранее действиях"));
+    EXPECT_EQ(history.caption()->property("tone").toString(), QStringLiteral("maroon"));
+    EXPECT_FALSE(history.clearButton()->isEnabled());
+
+    f.click(w.sectionButton(TDirectCRForm::kClean));
+    selectOnly(*w.cleanPage(), {11});
+    f.click(w.cleanPage()->findChild<QPushButton*>(QStringLiteral("btnRun")));
+    f.nextReport();
+    f.click(w.sectionButton(TDirectCRForm::kHistory));
+    TIDORA_WAIT_EQ(history.caption()->text(), QStringLiteral("История проведенных ранее действий"));
+    EXPECT_EQ(history.caption()->property("tone").toString(), QStringLiteral("navy"));
+    ASSERT_EQ(history.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(cell(history.grid(), 0, 2), QStringLiteral("2"));  // F_COUNT
+    EXPECT_EQ(cell(history.grid(), 0, 5), QStringLiteral("Очистка"));
+    EXPECT_EQ(history.grid()->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Дата очистки"));
+
+    f.click(history.clearButton());
+    EXPECT_EQ(history.grid()->model()->rowCount(), 0);
+    TIDORA_WAIT_EQ(history.caption()->text(),
+                   QStringLiteral("Нет данных о проведенных ранее действиях"));
+    EXPECT_FALSE(history.clearButton()->isEnabled());
+    EXPECT_EQ(f.controller->History()->GetCount(), 0);
+}
+
+// A second start of the program on the same user data hands over to this one and ends; this
+// one comes to the front.
+TEST(MainWindow, ASecondStartBringsTheFirstToTheFront) {
+    WindowFixture f;
+    f.window->showMinimized();
+    TIDORA_WAIT_UNTIL(f.window->isMinimized());
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(TIDORA_GUI_PATH),
+                 {QStringLiteral("--prefix"), QString::fromStdString(f.b.prefixDir())});
+    ASSERT_TRUE(second.waitForStarted());
+    TIDORA_WAIT_UNTIL_FOR(second.state() == QProcess::NotRunning, 30000);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    TIDORA_WAIT_UNTIL(!f.window->isMinimized() && f.window->isVisible());
+    TIDORA_WAIT_UNTIL(f.window->isActiveWindow());
+}
+
+TEST(MainWindow, ClosingTheWindowDuringARunCancelsItAndEndsTheProgram) {
+    WindowFixture f(40);
+    TCleanPage& clean = *f.window->cleanPage();
+    selectOnly(clean, {11});
+    f.pauseAtFirstFind();
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
+    TIDORA_WAIT_UNTIL(f.paused.load());
+    f.window->close();
+    EXPECT_FALSE(f.controller->Running());
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_TRUE(f.reports.isEmpty());
+    EXPECT_TRUE(f.exists(testing::kTemp + "\\junk0.tmp"));
+}
+
+// A scheduled start cleans at once by the settings' regime, with the progress dialog in place of
+// the main window; the dialog stays with the result until it is closed, which ends the program.
+TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
+    WindowFixture f;
+    f.restart({"S"});
+    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    EXPECT_EQ(f.window, nullptr) << "no main window in a scheduled run";
+    auto* dialog = dynamic_cast<TProgressCRForm*>(f.controller->View());
+    ASSERT_NE(dialog, nullptr);
+    const QString report = f.nextReport();
+    EXPECT_TRUE(report.contains(QStringLiteral("Очистка"))) << report.toStdString();
+    EXPECT_FALSE(f.exists(testing::kTemp + "\\junk0.tmp"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->bar()->value(), 100);
+    EXPECT_EQ(dialog->spinner()->glyph(), TSpinner::kCompleted);
+    EXPECT_TRUE(dialog->itemsLabel()->text().startsWith(QStringLiteral("Очистка ")));
+    dialog->close();
+    EXPECT_EQ(f.closes, 1);
+}
+
+// The run's own result decides whether it gets a report: an analysis the user stopped part way
+// (step mode, answered "no") gets none, though the cleaning before it finished.
+TEST(MainWindow, AnAnalysisStoppedPartWayGetsNoReportAfterAFinishedCleaning) {
+    WindowFixture f;
+    TCleanPage& clean = *f.window->cleanPage();
+    selectOnly(clean, {11, 110});
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
+    f.nextReport();
+    ASSERT_EQ(f.controller->CurrCGroup()->RunResult().State, 7);
+
+    f.controller->CurrCGroup()->StepModeFlag = true;
+    f.dialogs.answer = false;
+    f.click(clean.findChild<QPushButton*>(QStringLiteral("btn_Analyze")));
+    TIDORA_WAIT_UNTIL(!f.controller->Running() && !clean.Busy());
+    TIDORA_WAIT_UNTIL(clean.progressLine1()->text().endsWith(QStringLiteral("Анализ прерван")));
+    QTest::qWait(200);
+    EXPECT_EQ(f.reports.size(), 1);
+    EXPECT_FALSE(f.dialogs.questions.isEmpty());
+}
+
+// A history file that cannot be opened is left where it is: the program runs without recording.
+TEST(MainWindow, AHistoryThatWillNotOpenIsLeftAlone) {
+    WindowFixture f;
+    const std::string history = f.userFile("hist11.wch");
+    f.controller.reset();
+    std::filesystem::remove(history);
+    std::filesystem::create_directory(history);
+    std::ofstream(history + "/keep") << "x";
+    f.start();
+    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    EXPECT_EQ(f.controller->History(), nullptr);
+    EXPECT_FALSE(f.dialogs.errors.isEmpty()) << "the user is told";
+    selectOnly(*f.window->cleanPage(), {11});
+    f.click(f.window->cleanPage()->findChild<QPushButton*>(QStringLiteral("btnRun")));
+    EXPECT_FALSE(f.nextReport().isEmpty());
+    f.click(f.window->sectionButton(TDirectCRForm::kHistory));
+    TIDORA_WAIT_EQ(f.window->historyPage()->caption()->text(),
+                   QStringLiteral("Нет данных о проведенных ранее действиях"));
+    EXPECT_TRUE(std::filesystem::exists(history + "/keep"));
+}
+
+}  // namespace
+}  // namespace tidora::ui

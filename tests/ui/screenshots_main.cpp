@@ -1,0 +1,217 @@
+// tidora-screenshots --prefix DIR --out DIR [--suffix TEXT] [--scheduled]: starts the program on
+// the prefix on the offscreen platform, analyses and cleans it through the window's own buttons,
+// and saves every section and dialog as it shows them into DIR/<name><suffix>.png. With
+// --scheduled it makes a scheduled run instead and saves its progress dialog. The prefix is
+// changed: give it a copy.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/window_dialogs.h"
+#include "ui/main_window/clean_page.h"
+#include "ui/main_window/history_page.h"
+#include "ui/main_window/main_window.h"
+#include "ui/tidora_program.h"
+
+namespace {
+
+using tidora::ui::TDirectCRForm;
+
+QString outDir;
+QString suffix;
+QStringList saved;
+
+void dialogTour(tidora::app::THCRForm& c);
+
+void save(QWidget& widget, const QString& name) {
+    const QString path = outDir + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
+    if (widget.grab().save(path)) {
+        saved.append(path);
+    } else {
+        std::cerr << "tidora-screenshots: cannot write " << path.toStdString() << '\n';
+    }
+}
+
+// Saves the next modal dialog once it shows, then presses its safe button.
+void onNextModal(const QString& name, std::function<void()> then = nullptr) {
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, then] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        // The report scrolls to its end after 400 ms; it is shown as the user first sees it.
+        QTimer::singleShot(500, modal, [modal, name, then] {
+            save(*modal, name);
+            if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("btnOK"));
+                ok && ok->isVisible()) {
+                ok->click();
+            } else if (auto* no = modal->findChild<QAbstractButton*>(QStringLiteral("btnNo"))) {
+                no->click();
+            }
+            if (then) {
+                QTimer::singleShot(0, then);
+            }
+        });
+    });
+    timer->start();
+}
+
+void after(int ms, std::function<void()> step) {
+    QTimer::singleShot(ms, step);
+}
+
+// Waits until the controller's run has ended (its report is shown and closed by then).
+void whenIdle(tidora::app::THCRForm& c, std::function<void()> step) {
+    auto* timer = new QTimer();
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &c, step] {
+        if (!c.Running() && !QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            after(300, step);
+        }
+    });
+    timer->start();
+}
+
+void mainWindowTour(tidora::app::THCRForm& c) {
+    auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
+    tidora::ui::TCleanPage& clean = *window.cleanPage();
+    after(800, [&] {
+        save(window, QStringLiteral("clean-start"));
+        window.hints().HintMouseEnter(clean.regimeButton(2));
+        after(1000, [&] {
+            save(window, QStringLiteral("clean-regime-hint"));
+            window.hints().HintMouseLeave();
+            onNextModal(QStringLiteral("report-analysis"));
+            clean.adf_Analyze()->trigger();
+            whenIdle(c, [&] {
+                save(window, QStringLiteral("clean-analysis-files"));
+                clean.resultTabs()->setCurrentIndex(1);
+                after(300, [&] {
+                    save(window, QStringLiteral("clean-analysis-registry"));
+                    clean.resultTabs()->setCurrentIndex(0);
+                    onNextModal(QStringLiteral("report-cleaning"));
+                    clean.adf_Clean()->trigger();
+                    whenIdle(c, [&] {
+                        save(window, QStringLiteral("clean-after-cleaning"));
+                        window.ShowSection(TDirectCRForm::kHistory);
+                        after(600, [&] {
+                            save(window, QStringLiteral("history"));
+                            window.ShowSection(TDirectCRForm::kAbout);
+                            after(300, [&] {
+                                save(window, QStringLiteral("about"));
+                                dialogTour(c);
+                            });
+                        });
+                    });
+                });
+            });
+        });
+    });
+}
+
+// Message dialogs with texts the program shows.
+void dialogTour(tidora::app::THCRForm& c) {
+    static tidora::ui::TWindowDialogs dialogs;
+    onNextModal(QStringLiteral("dialog-error"), [&c] {
+        onNextModal(QStringLiteral("dialog-question"), [&c] {
+            onNextModal(QStringLiteral("dialog-information"), [&c] {
+                onNextModal(QStringLiteral("dialog-list"), [&c] { c.aExit(); });
+                tidora::ui::ShowMessageList(
+                    QStringLiteral("Ошибки выполнения действий"),
+                    {QStringLiteral("В процессе деинсталляции возникли следующие ошибки:"),
+                     QString(), QStringLiteral("Demo Tool=Программа удаления не найдена")},
+                    4);
+            });
+            tidora::ui::ShowMessageText(
+                QStringLiteral("Информация для пользователя"),
+                QStringLiteral("Доступна новая версия программы.\r\nРекомендуем открыть пункт "
+                               "меню \"О программе\",\r\nперейти на web-сайт программы и "
+                               "выполнить обновление."));
+        });
+        dialogs.AskYesNo(QStringLiteral("Error 5 Ошибка при обращении к данным при очистке"));
+    });
+    dialogs.ShowError(QStringLiteral("Ошибка при попытке сохранить данные анализа"));
+}
+
+void scheduledRun(tidora::app::THCRForm& c) {
+    onNextModal(QStringLiteral("report-scheduled"), [&c] {
+        if (QWidget* dialog = dynamic_cast<QWidget*>(c.View())) {
+            save(*dialog, QStringLiteral("progress-dialog"));
+        }
+        c.aExit();
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    bool scheduled = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            outDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--suffix" && i + 1 < argc) {
+            suffix = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--scheduled") {
+            scheduled = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    static char s[] = "S";
+    if (scheduled) {
+        args.push_back(s);
+    }
+    if (outDir.isEmpty()) {
+        std::cerr << "usage: tidora-screenshots --prefix DIR --out DIR [--suffix TEXT] "
+                     "[--scheduled]\n";
+        return 2;
+    }
+    QDir().mkpath(outDir);
+    // A screen of a common laptop's size, in device pixels at the scale asked for.
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                             : 1.0;
+    const QString config =
+        outDir + QStringLiteral("/offscreen-screen") + suffix + QStringLiteral(".json");
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1,
+            "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(qRound(1366 * scale))
+                       .arg(qRound(768 * scale))
+                       .toUtf8());
+        file.close();
+    }
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    const int code = tidora::ui::RunTidora(count, args.data(), [scheduled](auto& c) {
+        scheduled ? scheduledRun(c) : mainWindowTour(c);
+    });
+    for (const QString& path : saved) {
+        std::cout << path.toStdString() << '\n';
+    }
+    return code;
+}
