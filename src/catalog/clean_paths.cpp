@@ -4,10 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "platform/host_files.h"
 
 namespace tidora::catalog {
 
@@ -195,12 +196,10 @@ bool TCleanPaths_DM::SaveToFile(const QString& aFilename) const {
     }
     QJsonObject root;
     root[QStringLiteral("rows")] = rows;
-    QSaveFile file(aFilename);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return platform::replaceFileContents(QFile::encodeName(aFilename).toStdString(),
+                                         std::string_view(bytes.constData(), bytes.size()))
+        .ok();
 }
 
 std::vector<TCleanPathRow> TCleanPaths_DM::RowsByCleanId() const {

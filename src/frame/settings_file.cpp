@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "frame/ansi_code_page.h"
+#include "platform/host_files.h"
 
 namespace tidora::frame {
 namespace {
@@ -53,8 +53,10 @@ bool writeSettingsFile(const QString& path, const SettingsFileText& content, int
     } else {
         bytes = encodeCodePage(content.text, codePage);
     }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // In a prefix's user folder the file stays its user's, also when root writes it.
+    return platform::replaceFileContents(QFile::encodeName(path).toStdString(),
+                                         std::string_view(bytes.constData(), bytes.size()))
+        .ok();
 }
 
 }  // namespace tidora::frame

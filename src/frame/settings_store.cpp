@@ -10,6 +10,7 @@
 #include "frame/coded_string.h"
 #include "frame/delimited_text.h"
 #include "frame/settings_file.h"
+#include "platform/host_files.h"
 
 namespace tidora::frame {
 namespace {
@@ -57,7 +58,7 @@ int TwiniSettings::SetParams(QAnyStringView fileName, QAnyStringView keyWord, in
     fileName_ = path;
     if (!QFileInfo::exists(path)) {
         // Not being able to create it is no error here: the first save reports it.
-        QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        platform::createOwnedFile(QFile::encodeName(path).toStdString());
     }
 
     const std::optional<SettingsFileText> content = readSettingsFile(path, codePage_);

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -81,6 +83,27 @@ std::optional<FileOwnership> ownershipFor(const std::string& path, std::string* 
         return std::nullopt;
     }
     return FileOwnership{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0666)};
+}
+
+OpResult canGiveOwnership(const FileOwnership& ownership) {
+    if (geteuid() == 0) {
+        return OpResult::success();
+    }
+    if (ownership.uid != geteuid()) {
+        return OpResult::failure("they belong to user " + std::to_string(ownership.uid) +
+                                 "; run Tidora as that user or as root");
+    }
+    if (ownership.gid == getegid()) {
+        return OpResult::success();
+    }
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0 && getgroups(count, groups.data()) == count &&
+        std::find(groups.begin(), groups.end(), ownership.gid) != groups.end()) {
+        return OpResult::success();
+    }
+    return OpResult::failure("they belong to group " + std::to_string(ownership.gid) +
+                             ", which this user is not a member of");
 }
 
 ReplacementFile::ReplacementFile(std::string target, std::string path, int fd)

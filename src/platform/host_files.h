@@ -26,6 +26,10 @@ struct FileOwnership {
 // bits (a 0755 folder gives 0644). nullopt, with *error set, when neither can be looked at.
 std::optional<FileOwnership> ownershipFor(const std::string& path, std::string* error);
 
+// Whether files this process creates can be given the owner and group: they are its own, or it
+// runs as root. The failure says whose they are.
+OpResult canGiveOwnership(const FileOwnership& ownership);
+
 // A temporary file next to its target (target + ".tidora-XXXXXX") that replaces the target in
 // one step on commit: readers see either the old file or the whole new one. It holds a lock
 // while it lives, so removeStaleReplacements leaves it alone; without commit it is removed.

@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLatin1StringView>
-#include <QSaveFile>
 #include <filesystem>
 #include <system_error>
 
 #include "diagnostics/code_trace.h"
+#include "platform/host_files.h"
 #include "stores/damaged_file_aside.h"
 #include "stores/history_dates.h"
 #include "stores/host_file.h"
@@ -363,23 +363,32 @@ bool THistorybaseDM::CopyBaseFileTo(const QString& targetPath) {
         traceError("CopyBaseFileTo", source.errorString());
         return false;
     }
-    // The file at the target is replaced only by a complete copy.
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly)) {
-        traceError("CopyBaseFileTo", target.errorString());
+    // The file at the target is replaced only by a complete copy, which keeps the owner of what
+    // it replaces.
+    const std::string target = QFile::encodeName(targetPath).toStdString();
+    std::string error;
+    const std::optional<platform::FileOwnership> ownership = platform::ownershipFor(target, &error);
+    std::optional<platform::ReplacementFile> copy =
+        ownership ? platform::ReplacementFile::create(target, *ownership, &error) : std::nullopt;
+    if (!copy) {
+        traceError("CopyBaseFileTo", QString::fromStdString(error));
         return false;
     }
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            traceError("CopyBaseFileTo",
-                       QStringLiteral("%1 / %2").arg(source.errorString(), target.errorString()));
-            target.cancelWriting();
+        if (chunk.isEmpty()) {
+            traceError("CopyBaseFileTo", source.errorString());
+            return false;
+        }
+        if (const platform::OpResult written =
+                copy->write(std::string_view(chunk.constData(), chunk.size()));
+            !written) {
+            traceError("CopyBaseFileTo", QString::fromStdString(written.error()));
             return false;
         }
     }
-    if (!target.commit()) {
-        traceError("CopyBaseFileTo", target.errorString());
+    if (const platform::OpResult committed = copy->commit(); !committed) {
+        traceError("CopyBaseFileTo", QString::fromStdString(committed.error()));
         return false;
     }
     return true;

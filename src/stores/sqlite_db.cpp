@@ -6,6 +6,7 @@
 #include <QFile>
 #include <memory>
 
+#include "platform/host_files.h"
 #include "stores/sqlite_error.h"
 
 namespace tidora::stores {
@@ -37,6 +38,15 @@ SqliteDb::~SqliteDb() {
 
 void SqliteDb::open(const QString& path) {
     close();
+    // SQLite gives its journal files the database's owner; the database itself takes its folder's,
+    // so that a run as root leaves a prefix's user folder to its user.
+    if (!path.isEmpty() && !path.startsWith(u':')) {
+        if (const platform::OpResult created =
+                platform::createOwnedFile(QFile::encodeName(path).toStdString());
+            !created) {
+            throw SqliteError(SQLITE_CANTOPEN, QString::fromStdString(created.error()));
+        }
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(
         QFile::encodeName(path).constData(), &db,

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include "catalog/catalog_items.h"
 #include "diagnostics/code_trace.h"
 #include "diagnostics/number_text.h"
+#include "platform/host_files.h"
 #include "stores/statistics_file.h"
 #include "stores/statistics_weights.h"
 
@@ -138,14 +138,14 @@ double TcExpData_DM::CalcKoeffs(double aKPMinLimit) {
 }
 
 bool TcExpData_DM::SaveDataToFile(const QString& AFilename) {
-    QSaveFile file(AFilename.isEmpty() ? FdataFileName : AFilename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ExpDataToJson(table_)) < 0 ||
-        !file.commit()) {
-        traceError(QStringLiteral("SaveDataToFile: ") + file.fileName() + QStringLiteral(": ") +
-                   file.errorString());
-        return false;
+    const QString path = AFilename.isEmpty() ? FdataFileName : AFilename;
+    const QByteArray data = ExpDataToJson(table_);
+    const platform::OpResult saved = platform::replaceFileContents(
+        QFile::encodeName(path).toStdString(), std::string_view(data.constData(), data.size()));
+    if (!saved) {
+        traceError(QStringLiteral("SaveDataToFile: ") + QString::fromStdString(saved.error()));
     }
-    return true;
+    return saved.ok();
 }
 
 bool TcExpData_DM::LoadDataFromFile(const QString& AFilename) {

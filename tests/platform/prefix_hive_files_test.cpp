@@ -182,9 +182,12 @@ TEST(PrefixHiveFiles, AHiveThatCannotStayItsOwnersIsNotWritten) {
         if (!machine) {
             return false;
         }
+        // Said before the first change, so a cleaning refuses its registry rows with the reason.
+        const OpResult allowed = machine->canWriteRegistry();
         const OpResult result =
             machine->setValue(RegRoot::CurrentUser, "Software\\Acme", RegValue::fromDword("N", 1));
-        return !result && result.error().find("owner") != std::string::npos;
+        return !allowed && allowed.error().find("belong to user 4242") != std::string::npos &&
+               !result;
     });
     EXPECT_TRUE(refused);
     EXPECT_EQ(testing::readFile(prefix + "/user.reg"), before);

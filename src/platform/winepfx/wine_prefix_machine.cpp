@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host_files.h"
 #include "platform/icon_file.h"
 #include "platform/shell_link.h"
 #include "platform/text_utf.h"
@@ -187,7 +188,7 @@ OpResult WinePrefixMachine::canWriteRegistry() const {
     const WineserverState server =
         findWineserver(prefixDir_, options_.wineserverTmpRoots, options_.procFolder);
     if (!server.running) {
-        return OpResult::success();
+        return canKeepHiveOwners();
     }
     const std::string pid = server.pid ? ", pid " + std::to_string(*server.pid) : std::string();
     return OpResult::failure(
@@ -195,6 +196,24 @@ OpResult WinePrefixMachine::canWriteRegistry() const {
         (server.certain ? " is running (" : " may be running (") + server.evidence + pid +
         ") and would overwrite registry changes; close the prefix's Windows programs or run "
         "'wineserver -k' with WINEPREFIX set, then try again");
+}
+
+// A hive this process could not give back to its owner is not written at all; saying so before
+// the first change keeps a whole cleaning from failing row by row.
+OpResult WinePrefixMachine::canKeepHiveOwners() const {
+    for (const std::string& hive : registry_.hiveFiles()) {
+        struct stat st {};
+        if (::lstat(hive.c_str(), &st) != 0) {
+            continue;
+        }
+        const OpResult allowed = canGiveOwnership({st.st_uid, st.st_gid, 0});
+        if (!allowed) {
+            return OpResult::failure(
+                "the registry files of prefix " + prefixDir_ +
+                " cannot be written so that they stay their owner's: " + allowed.error());
+        }
+    }
+    return OpResult::success();
 }
 
 OpResult WinePrefixMachine::createKey(RegRoot root, std::string_view key) {
@@ -305,17 +324,12 @@ OpResult WinePrefixMachine::createFolder(std::string_view path) {
         return OpResult::failure("cannot create folder " + std::string(path) + ": " + error);
     }
     const PathResolver::Resolved resolved = resolver_.resolve(*parsed);
-    if (resolved.exists) {
-        return isFolder(resolved.unixPath)
-                   ? OpResult::success()
-                   : OpResult::failure("cannot create folder " + std::string(path) +
-                                       ": a file of that name exists");
+    if (resolved.exists && !isFolder(resolved.unixPath)) {
+        return OpResult::failure("cannot create folder " + std::string(path) +
+                                 ": a file of that name exists");
     }
-    if (::mkdir(resolved.unixPath.c_str(), 0755) != 0 && !isFolder(resolved.unixPath)) {
-        return OpResult::failure("cannot create folder " + std::string(path) + ": " +
-                                 std::strerror(errno));
-    }
-    return OpResult::success();
+    // The folder is its parent's owner's, as everything written into a prefix.
+    return resolved.exists ? OpResult::success() : createOwnedFolder(resolved.unixPath);
 }
 
 std::optional<DiskSpace> WinePrefixMachine::diskSpace(std::string_view path) const {

@@ -108,6 +108,7 @@ private:
     // The bytes of an executable, library or icon file of a sane size.
     std::optional<std::string> imageBytes(std::string_view path) const;
     bool deletedFromPrefix(const std::string& originalPath) const;
+    OpResult canKeepHiveOwners() const;
 
     std::string prefixDir_;
     WinePrefixOptions options_;

@@ -110,6 +110,14 @@ void WineRegistry::refreshAll() const {
     }
 }
 
+std::vector<std::string> WineRegistry::hiveFiles() const {
+    std::vector<std::string> paths;
+    for (const HiveFile& f : files_) {
+        paths.push_back(f.path);
+    }
+    return paths;
+}
+
 std::string WineRegistry::userSid() const {
     std::lock_guard lock(mutex_);
     refresh(kUser);

@@ -26,6 +26,8 @@ public:
     // Loads the hives; fails when system.reg or user.reg cannot be read or is not a hive.
     OpResult load();
 
+    // The hive files, present or not.
+    std::vector<std::string> hiveFiles() const;
     std::string userSid() const;
     std::string arch() const;
 
