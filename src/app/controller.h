@@ -77,7 +77,6 @@ public:
     void aAnalize();
     void aRun();
     void aCancel();
-    bool aCancelEnabled() const;
     // Cancel a run and close the controller, which ends the program.
     void aClose();
     void aExit();

@@ -61,10 +61,6 @@ bool THCRForm::Running() const {
     return CurrCGroup() && (CurrCGroup()->ProcessState() != 0 || !CurrCGroup()->IsWorkerDone());
 }
 
-bool THCRForm::aCancelEnabled() const {
-    return Running();
-}
-
 void THCRForm::aCancel() {
     tmrProgress.stop();
     if (!CurrCGroup()) {

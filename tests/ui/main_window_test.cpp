@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -99,6 +101,7 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     EXPECT_FALSE(clean.progressArea()->isVisible()) << "hidden until the first run";
     EXPECT_EQ(w.minimumSize(), QSize(650, 600));
     EXPECT_EQ(testing::unnamedControls(w), QStringList());
+    TIDORA_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(clean.adf_AnalyzeButton()));
 }
 
 TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
@@ -266,6 +269,7 @@ TEST(MainWindow, ClosingTheWindowDuringARunCancelsItAndEndsTheProgram) {
 // the main window; the dialog stays with the result until it is closed, which ends the program.
 TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
     WindowFixture f;
+    QGuiApplication::clipboard()->setText(QStringLiteral("копия"));
     f.restart({"S"});
     ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
     EXPECT_EQ(f.window, nullptr) << "no main window in a scheduled run";
@@ -274,6 +278,8 @@ TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
     const QString report = f.nextReport();
     EXPECT_TRUE(report.contains(QStringLiteral("Очистка"))) << report.toStdString();
     EXPECT_FALSE(f.exists(testing::kTemp + "\\junk0.tmp"));
+    // The optimal regime empties the clipboard, through the desktop's clipboard.
+    TIDORA_WAIT_UNTIL(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->bar()->value(), 100);
     EXPECT_EQ(dialog->spinner()->glyph(), TSpinner::kCompleted);

@@ -60,6 +60,8 @@ QToolButton* TCaptionPanel::captionButton(const char* objectName, const QString&
     button->setFixedSize(35, 22);
     button->setAutoRaise(true);
     button->setCursor(Qt::ArrowCursor);
+    // Reached with Tab, but a click leaves the focus where the user works.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAccessibleName(name);
     button->setToolTip(name);
     return button;

@@ -119,7 +119,6 @@ void TCleanerRForm::ApplyConstraints() {
 }
 
 void TCleanerRForm::SetBoundsRect(const QRect& bounds) {
-    state_.desktop = screenArea();
     setGeometry(ConstrainBounds(bounds, FConstraints, state_));
 }
 
@@ -227,7 +226,6 @@ void TCleanerRForm::continueFrameDrag(QPoint globalPos) {
         move(drag_->startBounds.topLeft() + delta);
         return;
     }
-    state_.desktop = screenArea();
     const QRect wanted = DragFrameBounds(drag_->startBounds, delta, drag_->panel);
     const QRect constrained = ConstrainBounds(wanted, FConstraints, state_);
     setGeometry(KeepOppositeEdges(constrained, drag_->startBounds, drag_->panel));

@@ -56,7 +56,6 @@ public:
     void SetResized(bool resizable);
     // A proportional window keeps its width to height ratio, taken from its current size.
     void SetProportional(bool on);
-    void SetPlaceOnDesktop(bool on) { state_.placeDispFlag = on; }
     // The bounds remembered for restore.
     QRect ExpandRect() const { return f_ExpandRect; }
 

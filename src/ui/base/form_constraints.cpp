@@ -73,11 +73,6 @@ QRect ConstrainBounds(const QRect& requested, const TFormConstraints& c, TBounds
         if (c.MaxTop > 0) {
             top = std::min(top, c.MaxTop);
         }
-        if (state.placeDispFlag && state.desktop.isValid()) {
-            left = std::clamp(left, state.desktop.left() - width / 2,
-                              state.desktop.right() + 1 - width / 2);
-            top = std::clamp(top, -state.topOffset, state.desktop.bottom() + 1 - height / 2);
-        }
     }
     if (state.proportFlag && width > 1 && height > 1 && state.proportionXY > 0) {
         if (c.ResizeRegime == kPanelLeft || c.ResizeRegime == kPanelRight) {

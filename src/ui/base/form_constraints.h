@@ -30,9 +30,6 @@ struct TBoundsState {
     int borderWidth = 8;
     bool proportFlag = false;
     double proportionXY = 1;
-    bool placeDispFlag = false;  // keep at least half of the window on the desktop
-    QRect desktop;
-    int topOffset = 20;
 };
 
 // The bounds a window takes for the requested ones, remembered as its last size.

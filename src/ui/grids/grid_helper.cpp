@@ -218,9 +218,4 @@ int TGridHelper::GetItemIndexFromColumn(int aCol) const {
     return -1;
 }
 
-QString TGridHelper::GetColFieldDataFromColumn(int aCol) {
-    const TColumnHeaderDataItem* item = GetItemFromColumn(aCol);
-    return item ? item->ColFieldData() : QString();
-}
-
 }  // namespace tidora::ui

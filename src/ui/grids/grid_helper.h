@@ -35,7 +35,6 @@ public:
     // Hooks the header, applies the start widths and text settings (and, with aSignSorted, the
     // sort arrows); header drags are handled only from then on.
     void PrepareGrid(bool aSignSorted);
-    bool Prepared() const { return FInitFlag; }
     void AssignColumnsHomeWidths();
     void AssignColumnTextSettings();
     void AssignColumnSorting();
@@ -53,7 +52,6 @@ public:
 
     TColumnHeaderDataItem* GetItemFromColumn(int aCol);
     int GetItemIndexFromColumn(int aCol) const;
-    QString GetColFieldDataFromColumn(int aCol);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -49,7 +49,6 @@ public:
     // Takes the store's row count anew; rows already shown are read again when next drawn, and
     // fewer rows than shown (a new run emptied the tables) start the grid afresh.
     void Refresh();
-    const std::vector<TGridColumn>& columns() const { return columns_; }
     int64_t TotalRows() const { return total_; }
     // Rows held in memory now.
     int64_t CachedRows() const;

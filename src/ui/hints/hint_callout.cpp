@@ -91,7 +91,9 @@ void THintCallout::paintEvent(QPaintEvent*) {
     pointer.closeSubpath();
     shape = shape.united(pointer);
     p.fillPath(shape.translated(2, 2), QColor(0, 0, 0, 40));
-    p.fillPath(shape, fill_);
+    // The fill's colour without its transparency: text under the callout would show through
+    // and blur the hint.
+    p.fillPath(shape, QColor(fill_.rgb()));
 }
 
 }  // namespace tidora::ui

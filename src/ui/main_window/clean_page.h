@@ -56,6 +56,7 @@ public:
     QAction* adf_Analyze() const { return adf_Analyze_; }
     QAction* adf_Clean() const { return adf_Clean_; }
     QAction* adf_Break() const { return adf_Break_; }
+    QPushButton* adf_AnalyzeButton() const { return btn_Analyze_; }
     QToolButton* regimeButton(int regime) const;
     QListWidget* fileItems() const { return lst_CFiles_; }
     QListWidget* registryItems() const { return lst_CReg_; }

@@ -154,10 +154,6 @@ QAbstractButton* TDirectCRForm::sectionButton(int tag) const {
     return sections_->button(tag);
 }
 
-int TDirectCRForm::currentSection() const {
-    return pageOf_.key(pages_->currentWidget(), -1);
-}
-
 void TDirectCRForm::ShowSection(int tag) {
     QWidget* page = pageOf_.value(tag);
     if (!page) {
@@ -208,6 +204,8 @@ void TDirectCRForm::showEvent(QShowEvent* event) {
     TCleanerRForm::showEvent(event);
     if (!prepared_) {
         prepared_ = true;
+        // The keyboard starts where the work starts.
+        cleanPage_->adf_AnalyzeButton()->setFocus(Qt::ActiveWindowFocusReason);
         // The grids take their start widths once the window has its size.
         QTimer::singleShot(400, this, [this] {
             cleanPage_->PrepareGrids();

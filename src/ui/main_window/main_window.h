@@ -42,7 +42,6 @@ public:
     // What a click on the section's button does.
     void ShowSection(int tag);
     QAbstractButton* sectionButton(int tag) const;
-    int currentSection() const;
     TCleanPage* cleanPage() const { return cleanPage_; }
     THistoryPage* historyPage() const { return historyPage_; }
     TAboutPage* aboutPage() const { return aboutPage_; }
