@@ -3,17 +3,7 @@
 # identical copy, and shows the analysis's peak memory for the full tree and a tenth of it.
 # usage: clean_tree.sh BUILD_DIR [FILES]
 set -euo pipefail
-
-build=$1
-files=${2:-100000}
-cli=$build/src/app/tidora-cli
-make_tree=$build/bench/tidora-bench-make-tree
-make_prefix=$build/tests/tidora-make-demo-prefix
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tidora-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# The tool's settings, working database and the host trash stay inside the work folder.
-export HOME=$work/home XDG_DATA_HOME=$work/data
+source "$(dirname "$0")/bench_common.sh"
 
 seconds() { # command... -> elapsed seconds on stdout
     local start end
@@ -25,15 +15,6 @@ seconds() { # command... -> elapsed seconds on stdout
 
 peak_kib() { # command... -> maximum resident set size in KiB
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
-}
-
-prefix_with_tree() { # name count -> prefix folder with the tree inside the user's Temp
-    local prefix=$work/$1
-    "$make_prefix" "$prefix" >/dev/null
-    local temp
-    temp=$(find "$prefix/drive_c/users" -mindepth 2 -maxdepth 2 -iname temp -type d | head -n 1)
-    "$make_tree" "$temp/bench" "$2"
-    echo "$prefix"
 }
 
 echo "Generating two copies of a tree of $files files..."

@@ -5,16 +5,8 @@
 #   same prefix, the pass as the engine times it, median of 5 each (goal: at most 1.1x).
 # usage: window.sh BUILD_DIR [FILES]
 set -euo pipefail
-
-build=$1
-files=${2:-100000}
-cli=$build/src/app/tidora-cli
-make_tree=$build/bench/tidora-bench-make-tree
-make_prefix=$build/tests/tidora-make-demo-prefix
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tidora-bench-window-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=offscreen
+source "$(dirname "$0")/bench_common.sh"
+export QT_QPA_PLATFORM=offscreen
 
 quiet() { "$@" 2> >(grep -v -e 'does not support raise' -e XDG_RUNTIME_DIR >&2); }
 
@@ -31,17 +23,15 @@ best=$(printf '%s\n' "${starts[@]}" | sort -n | head -n 1)
 printf 'window start: median %.3f s, best %.3f s of 7 starts (target < 0.5 s)\n' "$median" "$best"
 
 echo "Generating a tree of $files files..."
-"$make_prefix" "$work/prefix" >/dev/null
-temp=$(find "$work/prefix/drive_c/users" -mindepth 2 -maxdepth 2 -iname temp -type d | head -n 1)
-"$make_tree" "$temp/bench" "$files"
+prefix=$(prefix_with_tree prefix "$files")
 sync
 
 cli_ms() {
-    quiet "$cli" analyze --items 11 --json --prefix "$work/prefix" |
+    quiet "$cli" analyze --items 11 --json --prefix "$prefix" |
         sed -n 's/.*"durationMs": *\([0-9]*\).*/\1/p'
 }
 window_ms() {
-    quiet "$build/bench/tidora-bench-window-analysis" --items 11 --prefix "$work/prefix" |
+    quiet "$build/bench/tidora-bench-window-analysis" --items 11 --prefix "$prefix" |
         sed -n 's/^analysis_ms=//p'
 }
 # Once each to warm the caches, then measured in turns; the pass itself, as the engine times it.

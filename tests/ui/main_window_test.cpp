@@ -140,10 +140,7 @@ TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
 TEST(MainWindow, CancelInTheMiddleStopsTheRunWithoutAReport) {
     WindowFixture f(40);
     TCleanPage& clean = *f.window->cleanPage();
-    selectOnly(clean, {11});
-    f.pauseAtFirstFind();
-    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
-    TIDORA_WAIT_UNTIL(f.paused.load());
+    f.startPausedCleaning();
     // The progress reaches the window on its timer: a one-category run is not at 0 % until it
     // ends.
     TIDORA_WAIT_UNTIL(clean.progressBar()->value() > 2);
@@ -253,11 +250,7 @@ TEST(MainWindow, ASecondStartBringsTheFirstToTheFront) {
 
 TEST(MainWindow, ClosingTheWindowDuringARunCancelsItAndEndsTheProgram) {
     WindowFixture f(40);
-    TCleanPage& clean = *f.window->cleanPage();
-    selectOnly(clean, {11});
-    f.pauseAtFirstFind();
-    f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
-    TIDORA_WAIT_UNTIL(f.paused.load());
+    f.startPausedCleaning();
     f.window->close();
     EXPECT_FALSE(f.controller->Running());
     EXPECT_EQ(f.closes, 1);

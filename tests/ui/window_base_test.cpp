@@ -81,6 +81,14 @@ void mouse(QWidget& target, QEvent::Type type, QPoint global, Qt::MouseButtons b
     QApplication::sendEvent(&target, &event);
 }
 
+// Presses the left button on the widget at a point, moves by delta and lets go.
+void drag(QWidget& target, QPoint local, QPoint delta) {
+    const QPoint from = target.mapToGlobal(local);
+    mouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(target, QEvent::MouseMove, from + delta, Qt::LeftButton);
+    mouse(target, QEvent::MouseButtonRelease, from + delta, Qt::NoButton);
+}
+
 TFrameGrip& grip(TCleanerRForm& window, int panel) {
     for (TFrameGrip* g : window.findChildren<TFrameGrip*>()) {
         if (g->panel() == panel) {
@@ -100,26 +108,12 @@ TEST(WindowBase, MovesAndResizesByOwnArithmeticWithoutAWindowManager) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    QWidget& caption = *window.captionPanel();
-    const QPoint from = caption.mapToGlobal(QPoint(60, 10));
-    mouse(caption, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(caption, QEvent::MouseMove, from + QPoint(40, 25), Qt::LeftButton);
-    mouse(caption, QEvent::MouseButtonRelease, from + QPoint(40, 25), Qt::NoButton);
+    drag(*window.captionPanel(), {60, 10}, {40, 25});
     EXPECT_EQ(window.geometry(), QRect(140, 125, 700, 500));
-
-    TFrameGrip& corner = grip(window, kPanelBottomRight);
-    const QPoint c = corner.mapToGlobal(QPoint(2, 2));
-    mouse(corner, QEvent::MouseButtonPress, c, Qt::LeftButton);
-    mouse(corner, QEvent::MouseMove, c + QPoint(50, 30), Qt::LeftButton);
-    mouse(corner, QEvent::MouseButtonRelease, c + QPoint(50, 30), Qt::NoButton);
+    drag(grip(window, kPanelBottomRight), {2, 2}, {50, 30});
     EXPECT_EQ(window.geometry(), QRect(140, 125, 750, 530));
-
     // Shrinking from the left below the minimum width stops at it, the right edge staying.
-    TFrameGrip& left = grip(window, kPanelLeft);
-    const QPoint l = left.mapToGlobal(QPoint(2, 20));
-    mouse(left, QEvent::MouseButtonPress, l, Qt::LeftButton);
-    mouse(left, QEvent::MouseMove, l + QPoint(600, 0), Qt::LeftButton);
-    mouse(left, QEvent::MouseButtonRelease, l + QPoint(600, 0), Qt::NoButton);
+    drag(grip(window, kPanelLeft), {2, 20}, {600, 0});
     EXPECT_EQ(window.geometry(), QRect(490, 125, 400, 530));
 }
 

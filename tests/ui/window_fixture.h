@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -102,6 +104,20 @@ struct WindowFixture {
                 }
             }
         };
+    }
+    // Starts a cleaning of the temporary files alone through its button, and gives back once
+    // its worker waits at the first file it found.
+    void startPausedCleaning() {
+        TCleanPage& clean = *window->cleanPage();
+        for (QListWidget* list : {clean.fileItems(), clean.registryItems()}) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->item(i)->setCheckState(
+                    list->item(i)->data(Qt::UserRole).toInt() == 11 ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        pauseAtFirstFind();
+        click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paused.load(); }, 10000));
     }
     bool exists(const std::string& windowsPath) const {
         return std::filesystem::exists(b.unixPath(windowsPath));

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/app_environment.h"
 #include "ui/base/caption_panel.h"
+#include "ui/base/caption_prefix.h"
 #include "ui/base/text_measure.h"
 #include "ui/dialogs/dialog_texts.h"
 
@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kDialogWidth = 560;
 constexpr int kMemoMargin = 10;
-
-QString captionPrefix() {
-    const frame::TwAppEnvironment* env = frame::AppEnvironment();
-    return env ? QString::fromStdString(env->Params().CaptionLeftPart) : QStringLiteral("Tidora");
-}
 
 QPushButton* makeButton(const char16_t* text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(QString::fromUtf16(text), parent);
@@ -94,7 +89,7 @@ QPushButton* TMessageCRForm::button(Button which) const {
 }
 
 void TMessageCRForm::SetCaptionText(const QString& caption) {
-    QString text = captionPrefix();
+    QString text = CaptionLeftPart();
     if (!caption.isEmpty() && caption != QLatin1String("*")) {
         text += QString::fromUtf16(texts::kCaptionJoint) + caption;
     }

@@ -10,22 +10,13 @@
 
 #include <algorithm>
 
-#include "frame/app_environment.h"
+#include "ui/base/caption_prefix.h"
 #include "ui/base/elided_label.h"
 #include "ui/base/spinner.h"
 #include "ui/dialogs/dialog_texts.h"
 #include "ui/dialogs/report_dialog.h"
 
 namespace tidora::ui {
-
-namespace {
-
-QString captionPrefix() {
-    const frame::TwAppEnvironment* env = frame::AppEnvironment();
-    return env ? QString::fromStdString(env->Params().CaptionLeftPart) : QStringLiteral("Tidora");
-}
-
-}  // namespace
 
 TProgressCRForm::TProgressCRForm(QWidget* parent) : TCleanerRForm(parent, false) {
     setObjectName(QStringLiteral("TProgressCRForm"));
@@ -35,7 +26,7 @@ TProgressCRForm::TProgressCRForm(QWidget* parent) : TCleanerRForm(parent, false)
     Constraints().Setdata(400, 0, 230, 0);
     ApplyConstraints();
     setFixedSize(642 + 2 * kBorderWidth, 230 + 2 * kBorderWidth);
-    setCaption(captionPrefix() + QString::fromUtf16(texts::kRunningOperation));
+    setCaption(CaptionLeftPart() + QString::fromUtf16(texts::kRunningOperation));
 
     auto* layout = new QVBoxLayout(clientPanel());
     layout->setContentsMargins(16, 8, 16, 14);
@@ -102,8 +93,8 @@ void TProgressCRForm::SetHomedata(int aRegime, const QString& argDescCaption, in
     L_Progress_->clear();
     L_Desc_->setText(QString::fromUtf16(texts::kPleaseWait));
     setCaption(argDescCaption.isEmpty()
-                   ? captionPrefix() + QString::fromUtf16(texts::kRunningOperation)
-                   : captionPrefix() + QStringLiteral(" (") + argDescCaption + QLatin1Char(')'));
+                   ? CaptionLeftPart() + QString::fromUtf16(texts::kRunningOperation)
+                   : CaptionLeftPart() + QStringLiteral(" (") + argDescCaption + QLatin1Char(')'));
     Button1_->setEnabled(true);
     pnl_Rt_->StartRotation();
 }

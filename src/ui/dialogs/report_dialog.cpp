@@ -12,19 +12,10 @@
 #include <QVBoxLayout>
 
 #include "diagnostics/number_text.h"
-#include "frame/app_environment.h"
+#include "ui/base/caption_prefix.h"
 #include "ui/dialogs/dialog_texts.h"
 
 namespace tidora::ui {
-
-namespace {
-
-QString captionPrefix() {
-    const frame::TwAppEnvironment* env = frame::AppEnvironment();
-    return env ? QString::fromStdString(env->Params().CaptionLeftPart) : QStringLiteral("Tidora");
-}
-
-}  // namespace
 
 TReportCRForm::TReportCRForm(QWidget* owner) : TCleanerDialog(owner) {
     setObjectName(QStringLiteral("TReportCRForm"));
@@ -33,7 +24,7 @@ TReportCRForm::TReportCRForm(QWidget* owner) : TCleanerDialog(owner) {
     Constraints().Setdata(400, 800, 300, 1600);
     ApplyConstraints();
     resize(543 + 2 * kBorderWidth, 600 + 2 * kBorderWidth);
-    setCaption(captionPrefix() + QString::fromUtf16(texts::kReportCaption));
+    setCaption(CaptionLeftPart() + QString::fromUtf16(texts::kReportCaption));
 
     auto* layout = new QVBoxLayout(clientPanel());
     layout->setContentsMargins(10, 4, 10, 10);

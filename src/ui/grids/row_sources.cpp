@@ -32,40 +32,42 @@ std::vector<TGridColumn> columnsOf(stores::TGridView view,
     return columns;
 }
 
-class FilesSource : public TGridRowSource {
+// One of the working database's views: its count and pages, and the cells of one of its rows.
+template <class Row>
+class ViewSource : public TGridRowSource {
 public:
-    explicit FilesSource(stores::TBasedata_DM& db) : db_(db) {}
-    int64_t RowCount() override { return db_.IsFilesViewOpen() ? db_.FilesViewRowCount() : 0; }
+    using Cells = QVariantList (*)(const Row&);
+    ViewSource(stores::TBasedata_DM& db, bool (stores::TBasedata_DM::*open)() const,
+               int64_t (stores::TBasedata_DM::*count)() const,
+               std::vector<Row> (stores::TBasedata_DM::*page)(int64_t, int64_t), Cells cells)
+        : db_(db), open_(open), count_(count), page_(page), cells_(cells) {}
+    int64_t RowCount() override { return (db_.*open_)() ? (db_.*count_)() : 0; }
     std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
         std::vector<QVariantList> rows;
-        for (const stores::TFileRow& r : db_.FilesViewPage(offset, limit)) {
-            rows.push_back({QVariant::fromValue<qint64>(r.ID), r.NAME, r.SIZESTR,
-                            dateTimeText(diagnostics::dateTimeFromDays(r.DATE)),
-                            stores::FDQuery_SELFilesSTATEGetText(r.STATE)});
+        for (const Row& r : (db_.*page_)(offset, limit)) {
+            rows.push_back(cells_(r));
         }
         return rows;
     }
 
 private:
     stores::TBasedata_DM& db_;
+    bool (stores::TBasedata_DM::*open_)() const;
+    int64_t (stores::TBasedata_DM::*count_)() const;
+    std::vector<Row> (stores::TBasedata_DM::*page_)(int64_t, int64_t);
+    Cells cells_;
 };
 
-class RegsSource : public TGridRowSource {
-public:
-    explicit RegsSource(stores::TBasedata_DM& db) : db_(db) {}
-    int64_t RowCount() override { return db_.IsRegsViewOpen() ? db_.RegsViewRowCount() : 0; }
-    std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
-        std::vector<QVariantList> rows;
-        for (const stores::TRegRow& r : db_.RegsViewPage(offset, limit)) {
-            rows.push_back({QVariant::fromValue<qint64>(r.ID), r.HKSTR, r.NAME, r.VALUE,
-                            stores::FDQuery_SELRegsSTATEGetText(r.STATE)});
-        }
-        return rows;
-    }
+QVariantList fileCells(const stores::TFileRow& r) {
+    return {QVariant::fromValue<qint64>(r.ID), r.NAME, r.SIZESTR,
+            dateTimeText(diagnostics::dateTimeFromDays(r.DATE)),
+            stores::FDQuery_SELFilesSTATEGetText(r.STATE)};
+}
 
-private:
-    stores::TBasedata_DM& db_;
-};
+QVariantList regCells(const stores::TRegRow& r) {
+    return {QVariant::fromValue<qint64>(r.ID), r.HKSTR, r.NAME, r.VALUE,
+            stores::FDQuery_SELRegsSTATEGetText(r.STATE)};
+}
 
 // The history keeps at most 999 entries, read whole by the store; pages are cut from them.
 class HistorySource : public TGridRowSource {
@@ -101,13 +103,17 @@ private:
 std::unique_ptr<TPagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db) {
     return std::make_unique<TPagedGridModel>(
         columnsOf(stores::TGridView::Files, {"ID", "NAME", "SIZESTR", "DATE", "STATE"}),
-        std::make_unique<FilesSource>(db));
+        std::make_unique<ViewSource<stores::TFileRow>>(
+            db, &stores::TBasedata_DM::IsFilesViewOpen, &stores::TBasedata_DM::FilesViewRowCount,
+            &stores::TBasedata_DM::FilesViewPage, &fileCells));
 }
 
 std::unique_ptr<TPagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db) {
     return std::make_unique<TPagedGridModel>(
         columnsOf(stores::TGridView::Registry, {"ID", "HKSTR", "NAME", "VALUE", "STATE"}),
-        std::make_unique<RegsSource>(db));
+        std::make_unique<ViewSource<stores::TRegRow>>(
+            db, &stores::TBasedata_DM::IsRegsViewOpen, &stores::TBasedata_DM::RegsViewRowCount,
+            &stores::TBasedata_DM::RegsViewPage, &regCells));
 }
 
 std::unique_ptr<TPagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history) {

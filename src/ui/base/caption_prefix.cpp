@@ -1,0 +1,12 @@
+#include "ui/base/caption_prefix.h"
+
+#include "frame/app_environment.h"
+
+namespace tidora::ui {
+
+QString CaptionLeftPart() {
+    const frame::TwAppEnvironment* env = frame::AppEnvironment();
+    return env ? QString::fromStdString(env->Params().CaptionLeftPart) : QStringLiteral("Tidora");
+}
+
+}  // namespace tidora::ui
