@@ -69,6 +69,8 @@ QString MoveStatusText(int32_t status) {
             return QStringLiteral("В разделе автозагрузки уже есть другой параметр с таким именем");
         case MoveStatus::RecordNotRemoved:
             return QStringLiteral("Не удалось удалить запись об отключенном элементе");
+        case MoveStatus::NoRunKey:
+            return QStringLiteral("В записи об отключенном элементе не указан раздел автозагрузки");
         default:
             return QStringLiteral("Ошибка %1").arg(status);
     }
@@ -331,6 +333,10 @@ int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
 }
 
 int32_t TwRunViewer::MoveToActive(TRunRow& row) {
+    // A record without its key would put the value at the root, where nothing runs it.
+    if (row.KEY_NAME.trimmed().isEmpty()) {
+        return MoveStatus::NoRunKey;
+    }
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
     const std::string recordKey =
         utf8(PassPathStr + (row.RECORD.isEmpty() ? row.NAME : row.RECORD));

@@ -28,6 +28,7 @@ inline constexpr int32_t RunKeyFailedOn = -11;
 inline constexpr int32_t RunValueNotWritten = -12;
 inline constexpr int32_t RunValueExists = -13;  // the run key has another value of that name
 inline constexpr int32_t RecordNotRemoved = -14;
+inline constexpr int32_t NoRunKey = -15;  // the record names no run key to go back to
 }  // namespace MoveStatus
 
 // A text for a status of MoveTo.

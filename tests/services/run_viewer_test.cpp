@@ -130,7 +130,9 @@ TEST_F(RunViewer, OffAndOnMoveTheValueThroughItsRecordWithItsType) {
 TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     b.value(kRun, RegValue::fromString("Dup", "C:\\Program Files\\Acme\\tray.exe"))
         .value(kMachineRun, RegValue::fromString("Dup", "C:\\Program Files\\Acme\\tray.exe -m"))
-        .value(kRun, RegValue::fromString("A\\B", "C:\\Program Files\\Acme\\tray.exe -b"));
+        .value(kRun, RegValue::fromString("A\\B", "C:\\Program Files\\Acme\\tray.exe -b"))
+        .value(kRecords + "\\NoKey", RegValue::fromString("command", "C:\\nokey.exe"))
+        .value(kRecords + "\\NoKey", RegValue::fromString("hkey", "HKCU"));
     TwRunViewer& v = open();
     ASSERT_EQ(v.MoveTo(static_cast<int32_t>(row("Dup", 1)->ID), true), 0);
     // The second entry of that name would overwrite the first one's record.
@@ -139,6 +141,12 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     EXPECT_TRUE(row("Dup", 2)->ACTIVE);
     EXPECT_EQ(v.MoveTo(static_cast<int32_t>(row("A\\B")->ID), true), MoveStatus::NameNotStorable);
     EXPECT_TRUE(machine->value(RegRoot::CurrentUser, kRunKey, "A\\B"));
+    // A record that names no run key is not switched on at the root of its hive.
+    const TRunRow* noKey = row("NoKey");
+    ASSERT_NE(noKey, nullptr);
+    EXPECT_EQ(v.MoveTo(static_cast<int32_t>(noKey->ID), false), MoveStatus::NoRunKey);
+    EXPECT_FALSE(machine->value(RegRoot::CurrentUser, "", "NoKey"));
+    EXPECT_TRUE(machine->keyExists(RegRoot::LocalMachine, kRecords.substr(5) + "\\NoKey"));
     EXPECT_EQ(v.MoveTo(999, true), MoveStatus::NotFoundOff);
     EXPECT_EQ(v.MoveTo(999, false), MoveStatus::NotFoundOn);
     EXPECT_FALSE(MoveStatusText(MoveStatus::RecordExists).isEmpty());
