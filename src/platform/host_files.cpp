@@ -28,6 +28,16 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The permissions a new entry takes from its folder. A folder everyone shares (sticky, as /tmp)
+// says nothing about who may write what is in it.
+mode_t modeFromFolder(mode_t folderMode, mode_t keep) {
+    mode_t mode = folderMode & keep;
+    if (folderMode & S_ISVTX) {
+        mode &= ~mode_t{S_IWGRP | S_IWOTH};
+    }
+    return mode;
+}
+
 std::string errnoText() {
     return std::strerror(errno);
 }
@@ -82,7 +92,7 @@ std::optional<FileOwnership> ownershipFor(const std::string& path, std::string* 
         }
         return std::nullopt;
     }
-    return FileOwnership{st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 0666)};
+    return FileOwnership{st.st_uid, st.st_gid, modeFromFolder(st.st_mode, 0666)};
 }
 
 OpResult canGiveOwnership(const FileOwnership& ownership) {
@@ -259,8 +269,8 @@ OpResult createOwnedFolder(const std::string& path) {
     }
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const OpResult owned =
-        fd ? giveOwnership(fd.get(),
-                           {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 02777)}, path)
+        fd ? giveOwnership(fd.get(), {st.st_uid, st.st_gid, modeFromFolder(st.st_mode, 02777)},
+                           path)
            : OpResult::failure("cannot open the new folder " + path + ": " + errnoText());
     if (!owned) {
         rmdir(path.c_str());

@@ -68,6 +68,15 @@ TEST(HostFiles, NewFilesTakeTheModeOfWhatTheyReplaceOrOfTheirFolder) {
     EXPECT_EQ(ownerOf(folder + "/sub"), (Owner{me, group, 0750}));
     EXPECT_EQ(namesIn(folder), (std::set<std::string>{"kept.ini", "fresh.ini", "empty.db", "sub"}));
 
+    // A folder everyone shares gives nobody else the right to write what is put into it.
+    const std::string shared = dir / "shared";
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    ASSERT_TRUE(replaceFileContents(shared + "/copy.wch", "x"));
+    ASSERT_TRUE(createOwnedFolder(shared + "/sub"));
+    EXPECT_EQ(ownerOf(shared + "/copy.wch"), (Owner{me, group, 0644}));
+    EXPECT_EQ(ownerOf(shared + "/sub"), (Owner{me, group, 0755}));
+
     EXPECT_FALSE(replaceFileContents(dir / "missing/x.ini", "x"));
     EXPECT_FALSE(createOwnedFolder(dir / "missing/sub"));
     EXPECT_FALSE(createOwnedFolder(folder + "/kept.ini"));
