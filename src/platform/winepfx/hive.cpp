@@ -412,10 +412,7 @@ std::string Hive::escapedPath(NodeId node) const {
 }
 
 uint32_t Hive::addBlock(NodeId node, FileTime now, uint32_t beforeBlock) {
-    // Appended piece by piece: GCC 12 at -O3 takes "[" + std::string&& for an overlapping copy.
-    std::string keyLine = "[";
-    keyLine += escapedPath(node);
-    keyLine += ']';
+    std::string keyLine = "[" + escapedPath(node) + "]";
     const auto pathEnd = static_cast<uint32_t>(keyLine.size());
     keyLine += ' ' + unixSeconds(now) + eol_;
     const uint32_t key = newItem(keyLine, ItemKind::Key);
