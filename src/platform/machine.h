@@ -126,7 +126,8 @@ public:
     // it (ExtractIcon's numbering), in the picture closest to size x size; nullopt when the file
     // cannot be read or holds no such icon.
     virtual std::optional<IconImage> fileIcon(std::string_view path, int index, int size) const = 0;
-    // Creates one folder whose parent exists; succeeds when it exists already.
+    // Creates one folder whose parent exists, with the parent's owner, group and permissions;
+    // succeeds when it exists already.
     virtual OpResult createFolder(std::string_view path) = 0;
     // As GetTempPath: with a trailing backslash.
     virtual std::string tempPath() const = 0;

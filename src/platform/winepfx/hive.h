@@ -35,7 +35,9 @@ public:
     static std::optional<Hive> load(const std::string& unixPath, std::string* error);
     // Byte for byte the parsed text while nothing has changed.
     std::string serialize() const;
-    // Writes atomically (temporary file in the same folder, fsync, rename, fsync of the folder).
+    // Writes atomically (temporary file in the same folder, fsync, rename, fsync of the folder),
+    // keeping the file's owner, group and mode (a new file gets its folder's); a file that could
+    // not keep them is not written.
     // The first save of this hive to a path keeps the file found there as
     // unixPath + ".tidora-backup", replacing an older backup. On failure the hive file is as it
     // was and the error says what failed.
