@@ -90,8 +90,9 @@ void drag(QWidget& target, QPoint local, QPoint delta) {
 }
 
 TFrameGrip& grip(TCleanerRForm& window, int panel) {
-    for (TFrameGrip* g : window.findChildren<TFrameGrip*>()) {
-        if (g->panel() == panel) {
+    // The grips carry no meta-object of their own: they are told apart by their type.
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (auto* g = dynamic_cast<TFrameGrip*>(child); g && g->panel() == panel) {
             return *g;
         }
     }

@@ -32,7 +32,8 @@ TGridHelper::TGridHelper(QTableView& grid) : QObject(&grid), grid_(grid) {
     tmrGridResized.setInterval(80);
     tmrGridResized.setSingleShot(true);
     connect(&tmrGridResized, &QTimer::timeout, this, &TGridHelper::RenewRubberColumnWidth);
-    grid_.viewport()->installEventFilter(this);
+    viewport_ = grid_.viewport();
+    viewport_->installEventFilter(this);
 }
 
 QHeaderView& TGridHelper::header() const {
@@ -49,7 +50,8 @@ TColumnHeaderDataItem& TGridHelper::AddItem(double minWidth, double maxWidth, do
 }
 
 bool TGridHelper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_.viewport() && event->type() == QEvent::Resize) {
+    // Compared by the pointer kept: the grid may be half destroyed when its last events come.
+    if (watched == viewport_ && event->type() == QEvent::Resize) {
         tmrGridResized.start();
     }
     return QObject::eventFilter(watched, event);

@@ -62,6 +62,7 @@ private:
     QHeaderView& header() const;
 
     QTableView& grid_;
+    QObject* viewport_ = nullptr;
     std::deque<TColumnHeaderDataItem> items_;
     int32_t FRubberIndex = -1;
     bool FInitFlag = false;
