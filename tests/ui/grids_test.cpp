@@ -218,6 +218,122 @@ TEST(GridHelper, MonoSortCyclesOneColumn) {
     EXPECT_EQ(g.helper.IncSortFromColumn(9, true), -1);
 }
 
+// Rows held in memory, for the grid's own behaviour; the result grids over the working
+// database are tested below and in the main window.
+class RowsInMemory : public TGridRowSource {
+public:
+    int64_t RowCount() override { return static_cast<int64_t>(rows.size()); }
+    std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
+        std::vector<QVariantList> page;
+        for (int64_t r = offset; r < offset + limit && r < RowCount(); ++r) {
+            page.push_back(rows[static_cast<size_t>(r)]);
+        }
+        return page;
+    }
+    std::vector<QVariantList> rows;
+};
+
+// Three short columns around a rubber column of paths: the number, whose maximum is below its
+// caption's width, a date, and a state that is long in one row further down.
+struct FittedGrid {
+    explicit FittedGrid(int rows) : grid(QStringLiteral("grd_Test"), QStringLiteral("Тест")) {
+        auto rowSource = std::make_unique<RowsInMemory>();
+        source = rowSource.get();
+        fill(rows, 150);
+        model = std::make_unique<TPagedGridModel>(
+            std::vector<TGridColumn>{{QStringLiteral("ID"), QStringLiteral("Номер строки")},
+                                     {QStringLiteral("NAME"), QStringLiteral("Имя файла")},
+                                     {QStringLiteral("DT"), QStringLiteral("Дата очистки")},
+                                     {QStringLiteral("STATE"), QStringLiteral("Состояние")}},
+            std::move(rowSource));
+        const TTextAlign leading = TTextAlign::Leading;
+        grid.setColumns({{14, 60, 32, leading, true},
+                         {70, 1200, 110},
+                         {40, 200, 50, leading, true},
+                         {40, 400, 50, leading, true}},
+                        1);
+        grid.setPagedModel(model.get());
+        grid.resize(700, 300);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        model->Refresh();
+    }
+    void fill(int rows, int longStateRow) {
+        source->rows.clear();
+        for (int i = 1; i <= rows; ++i) {
+            source->rows.push_back(
+                {QVariant::fromValue<qint64>(i),
+                 QStringLiteral("C:\\users\\anna\\AppData\\Local\\Temp\\f%1.tmp").arg(i),
+                 QStringLiteral("13.12.2026 01:42:13"),
+                 i == longStateRow ? QStringLiteral("Ошибка при удалении файла")
+                                   : QStringLiteral("ok")});
+        }
+    }
+    int width(int column) { return grid.horizontalHeader()->sectionSize(column); }
+    int total() { return width(0) + width(1) + width(2) + width(3); }
+
+    RowsInMemory* source = nullptr;
+    TGridView grid;
+    std::unique_ptr<TPagedGridModel> model;
+};
+
+TEST(GridHelper, ShortColumnsFitTheirContentAndTheRubberColumnTakesTheRest) {
+    FittedGrid g(500);
+    EXPECT_EQ(testing::cutTexts(g.grid), QStringList());
+    EXPECT_GT(g.width(0), 60) << "a maximum below the caption's width gives way to it";
+    EXPECT_LT(g.width(3), 120) << "a short state keeps its column narrow";
+    EXPECT_EQ(g.total(), g.grid.viewport()->width() - 1) << "the rubber column takes the rest";
+    EXPECT_GT(g.width(1), 200);
+
+    // A longer state scrolled into view widens its column; scrolling back keeps the width.
+    g.grid.scrollTo(g.model->index(149, 0));
+    EXPECT_EQ(testing::cutTexts(g.grid), QStringList());
+    const int wide = g.width(3);
+    EXPECT_GT(wide, 120);
+    g.grid.scrollToTop();
+    EXPECT_EQ(g.width(3), wide) << "columns do not jump while scrolling";
+    EXPECT_EQ(g.total(), g.grid.viewport()->width() - 1);
+
+    // New rows are measured afresh.
+    g.fill(3, 0);
+    g.model->Refresh();
+    ASSERT_EQ(g.model->rowCount(), 3);
+    EXPECT_LT(g.width(3), 120);
+
+    // A width the user gave is kept by later refreshes.
+    g.grid.horizontalHeader()->resizeSection(3, 250);
+    g.fill(300, 150);
+    g.model->Refresh();
+    EXPECT_EQ(g.width(3), 250);
+    EXPECT_EQ(g.total(), g.grid.viewport()->width() - 1);
+}
+
+// Counters and dates grow towards the end: the last row read is measured before it is in view.
+TEST(GridHelper, TheLastRowReadIsMeasuredBeforeItIsInView) {
+    FittedGrid g(0);
+    const QString date = QStringLiteral("13.12.2026 01:42:13");
+    for (int i = 1; i <= 150; ++i) {
+        g.source->rows.push_back({QVariant::fromValue<qint64>(i), QStringLiteral("x"),
+                                  i == 150 ? date : QString(), QStringLiteral("ok")});
+    }
+    g.model->Refresh();
+    ASSERT_EQ(g.model->rowCount(), 150);
+    ASSERT_LT(g.grid.rowAt(g.grid.viewport()->height() - 1), 100);
+    EXPECT_GE(g.width(2) - 8, g.grid.fontMetrics().horizontalAdvance(date));
+}
+
+// When the short columns leave less than the rubber column's caption, the grid scrolls sideways
+// instead of cutting it.
+TEST(GridHelper, ANarrowGridScrollsRatherThanCutTheRubberCaption) {
+    FittedGrid g(20);
+    g.grid.resize(260, 300);
+    TIDORA_WAIT_UNTIL(g.grid.horizontalScrollBar()->maximum() > 0);
+    EXPECT_EQ(testing::cutTexts(g.grid), QStringList());
+    g.grid.resize(800, 300);
+    TIDORA_WAIT_EQ(g.total(), g.grid.viewport()->width() - 1);
+    EXPECT_EQ(g.grid.horizontalScrollBar()->maximum(), 0);
+}
+
 // The files grid over a real working database: it learns of rows page by page as it scrolls,
 // keeps only a few pages, and starts afresh when a new run empties the table.
 TEST(PagedGridModel, PagesTheWorkingDatabase) {

@@ -99,6 +99,13 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     EXPECT_EQ(w.hints().HintOf(clean.regimeButton(1)), QStringLiteral("Быстрая очистка (анализ)"));
     EXPECT_EQ(w.hints().HintOf(clean.regimeButton(4)), QStringLiteral("Настройки пользователя"));
     EXPECT_FALSE(clean.progressArea()->isVisible()) << "hidden until the first run";
+    // Both category lists show their names whole.
+    auto* lists = clean.findChild<QTabWidget*>(QStringLiteral("tbc_Lists"));
+    for (QListWidget* list : {clean.fileItems(), clean.registryItems()}) {
+        lists->setCurrentWidget(list);
+        TIDORA_WAIT_UNTIL(list->viewport()->width() >= list->sizeHintForColumn(0));
+    }
+    lists->setCurrentIndex(0);
     EXPECT_EQ(w.minimumSize(), QSize(650, 600));
     EXPECT_EQ(testing::unnamedControls(w), QStringList());
     TIDORA_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(clean.adf_AnalyzeButton()));
@@ -119,6 +126,9 @@ TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
                            QString::fromStdString(testing::kTemp + "\\junk1.tmp")}));
     EXPECT_EQ(cell(clean.filesGrid(), 0, 4), QStringLiteral("Файл помечен на удаление"));
     EXPECT_EQ(column(clean.registryGrid(), 3), QStringList({QStringLiteral("Gone")}));
+    EXPECT_EQ(testing::cutTexts(*clean.filesGrid()), QStringList());
+    clean.resultTabs()->setCurrentIndex(1);
+    EXPECT_EQ(testing::cutTexts(*clean.registryGrid()), QStringList());
     EXPECT_TRUE(f.exists(testing::kTemp + "\\junk0.tmp")) << "an analysis deletes nothing";
     EXPECT_EQ(clean.progressBar()->value(), 100);
     EXPECT_TRUE(clean.progressLine1()->text().endsWith(QStringLiteral("Анализ завершен")))
@@ -222,6 +232,7 @@ TEST(MainWindow, HistoryPageAfterACleaningAndClearingIt) {
     EXPECT_EQ(cell(history.grid(), 0, 5), QStringLiteral("Очистка"));
     EXPECT_EQ(history.grid()->model()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Дата очистки"));
+    EXPECT_EQ(testing::cutTexts(*history.grid()), QStringList());
 
     f.click(history.clearButton());
     EXPECT_EQ(history.grid()->model()->rowCount(), 0);

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStringList>
@@ -11,10 +12,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
 #include "fixtures/qstring_print.h"
+#include "ui/grids/grid_helper.h"
+#include "ui/grids/grid_view.h"
 
 // Waits (running the event loop) until the condition holds, up to the timeout; the test fails
 // when it never does. QTest's own QTRY_ macros report to QTest, not to GoogleTest.
@@ -56,6 +60,34 @@ inline QStringList unnamedControls(QWidget& root) {
         }
     }
     return unnamed;
+}
+
+// The captions, and the cells in view of the columns that fit their content, that the grid
+// shortens. A header leaves 5 pixels either side of its caption, a cell 4 either side of its text.
+inline QStringList cutTexts(TGridView& grid) {
+    QStringList cut;
+    const QHeaderView& header = *grid.horizontalHeader();
+    const QAbstractItemModel& model = *grid.model();
+    for (int c = 0; c < header.count(); ++c) {
+        const QString caption = model.headerData(c, Qt::Horizontal).toString();
+        if (header.fontMetrics().horizontalAdvance(caption) > header.sectionSize(c) - 10) {
+            cut.append(caption);
+        }
+        const TColumnHeaderDataItem* item = grid.helper().GetItemFromColumn(c);
+        if (!item || !item->FitToContent) {
+            continue;
+        }
+        for (int r = std::max(grid.rowAt(0), 0); r < model.rowCount(); ++r) {
+            if (grid.visualRect(model.index(r, c)).top() > grid.viewport()->height()) {
+                break;
+            }
+            const QString text = model.index(r, c).data().toString();
+            if (grid.fontMetrics().horizontalAdvance(text) > header.sectionSize(c) - 8) {
+                cut.append(text);
+            }
+        }
+    }
+    return cut;
 }
 
 // Runs f once on the next modal window that comes up and takes the focus (from within its own

@@ -1,5 +1,6 @@
 #include "ui/grids/cell_delegate.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "ui/grids/grid_helper.h"
@@ -12,8 +13,15 @@ const QColor kSelected = QColor::fromRgba(0xFFA2B5D8);
 const QColor kOddRow = QColor::fromRgba(0xFFDCDCDC);
 const QColor kEvenRow = QColor::fromRgba(0xFFFFFFFF);
 const QColor kBorder = QColor::fromRgba(0xFFA9A9A9);
+// Room between a cell's border and its content, on each side.
+constexpr int kPaddingX = 4;
+constexpr int kPaddingY = 2;
 
 }  // namespace
+
+int CellTextWidth(const QFontMetrics& metrics, const QString& text) {
+    return metrics.horizontalAdvance(text) + 2 * kPaddingX + 1;
+}
 
 TGridCellDelegate::TGridCellDelegate(TGridHelper& helper, QObject* parent)
     : QStyledItemDelegate(parent), helper_(helper) {}
@@ -28,7 +36,7 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(QPen(kBorder, 0.25));
     painter->drawRect(cell.adjusted(0, 0, -0.25, -0.25));
 
-    const QRectF content = cell.adjusted(4, 2, -4, -2);
+    const QRectF content = cell.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
     painter->setFont(option.font);
     const TColumnHeaderDataItem* item = helper_.GetItemFromColumn(index.column());
     const TColumnHeaderDataItem plain;

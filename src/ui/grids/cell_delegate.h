@@ -2,9 +2,14 @@
 
 #include <QStyledItemDelegate>
 
+class QFontMetrics;
+
 namespace tidora::ui {
 
 class TGridHelper;
+
+// The width a cell needs to show the text whole, its padding and border included.
+int CellTextWidth(const QFontMetrics& metrics, const QString& text);
 
 // Draws every cell of a grid: striped rows, a thin border, the selection, and the content by the
 // style of the column's item in the grid helper (text, check box or a picture from its bytes).

@@ -32,6 +32,9 @@ public:
     int32_t SortSign = 0;  // 0 unsorted, 1 ascending, 2 descending
     int32_t ColumnIndex = -1;
     Style ColumnStyleSign = kTextStyle;
+    // Short content (numbers, dates, states): the column takes the width its caption and its
+    // cells need, within its limits, until the user sizes it.
+    bool FitToContent = false;
     TTextSettingsW CellTextSettings;
     TTextSettingsW HeaderTextSettings;
 

@@ -19,9 +19,12 @@ TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 }
 
 QSize TGridHeader::sectionSizeFromContents(int logicalIndex) const {
-    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    size.setHeight(fontMetrics().height() + 10);
-    return size;
+    // As wide as paintSection needs to show the caption whole, with the separator line.
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
+    return {fontMetrics().horizontalAdvance(caption) + 2 * kPadding + (sorted ? kArrowRoom : 0) + 1,
+            fontMetrics().height() + 10};
 }
 
 void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

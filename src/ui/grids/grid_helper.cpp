@@ -5,9 +5,11 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 #include "diagnostics/code_trace.h"
+#include "ui/grids/cell_delegate.h"
 
 namespace tidora::ui {
 
@@ -16,8 +18,21 @@ namespace {
 // The narrowest a header drag may leave a column.
 constexpr int kNarrowest = 6;
 
+// Of the rows in view, at most this many are measured for a column's content.
+constexpr int kMeasuredRows = 100;
+
 int rounded(double width) {
     return static_cast<int>(std::lround(width));
+}
+
+int withinLimits(const TColumnHeaderDataItem& item, int width) {
+    if (item.MaxWidth() >= 0 && width > item.MaxWidth()) {
+        width = rounded(item.MaxWidth());
+    }
+    if (item.MinWidth() >= 0 && width < item.MinWidth()) {
+        width = rounded(item.MinWidth());
+    }
+    return width;
 }
 
 }  // namespace
@@ -31,7 +46,8 @@ TGridHelper::TGridHelper(QTableView& grid) : QObject(&grid), grid_(grid) {
     h.setDefaultAlignment(Qt::AlignCenter);
     tmrGridResized.setInterval(80);
     tmrGridResized.setSingleShot(true);
-    connect(&tmrGridResized, &QTimer::timeout, this, &TGridHelper::RenewRubberColumnWidth);
+    // A taller grid shows more rows, whose content may need wider columns.
+    connect(&tmrGridResized, &QTimer::timeout, this, &TGridHelper::FitColumnsToContents);
     viewport_ = grid_.viewport();
     viewport_->installEventFilter(this);
 }
@@ -79,7 +95,14 @@ void TGridHelper::PrepareGrid(bool aSignSorted) {
 
 void TGridHelper::AssignColumnsHomeWidths() {
     for (const TColumnHeaderDataItem& item : items_) {
-        if (item.homeWidth() >= 0 && item.ColumnIndex >= 0 && item.ColumnIndex < header().count()) {
+        if (item.ColumnIndex < 0 || item.ColumnIndex >= header().count()) {
+            continue;
+        }
+        // A column that fits its content starts as wide as its content, once measured.
+        const int content = item.FitToContent ? contentWidth(item.ColumnIndex) : 0;
+        if (content > 0) {
+            resizeSection(item.ColumnIndex, withinLimits(item, content));
+        } else if (item.homeWidth() >= 0) {
             resizeSection(item.ColumnIndex, rounded(item.homeWidth()));
         }
     }
@@ -126,21 +149,94 @@ void TGridHelper::RenewRubberColumnWidth() {
     diagnostics::TraceCmd(QStringLiteral("exit:"),
                           grid_.objectName() + QStringLiteral(" LR=") + QString::number(others) +
                               QStringLiteral("Grid_Content=") + QString::number(content));
-    // When the other columns are wider than the grid the rubber column keeps a sliver.
-    resizeSection(FRubberIndex, std::max(content - 1 - others, kNarrowest));
+    // When the other columns leave too little, the rubber column keeps what it cannot do
+    // without and the grid scrolls sideways.
+    resizeSection(FRubberIndex, std::max(content - 1 - others, rubberFloor()));
+}
+
+int TGridHelper::rubberFloor() const {
+    const int caption = header().sectionSizeHint(FRubberIndex);
+    const int index = GetItemIndexFromColumn(FRubberIndex);
+    const bool fits = index >= 0 && items_[static_cast<size_t>(index)].FitToContent;
+    const int cells = fits ? contentWidth(FRubberIndex) : 0;
+    return std::max({kNarrowest, caption, cells});
+}
+
+int TGridHelper::contentWidth(int column) const {
+    return column >= 0 && column < static_cast<int>(contentWidths_.size())
+               ? contentWidths_[static_cast<size_t>(column)]
+               : 0;
 }
 
 void TGridHelper::RenewColumnsWidths() {
     for (size_t i = 0; i < items_.size() && static_cast<int>(i) < header().count(); ++i) {
         const TColumnHeaderDataItem& item = items_[i];
-        const double width = item.LastWidth() >= 0   ? item.LastWidth()
-                             : item.homeWidth() >= 0 ? item.homeWidth()
-                                                     : -1;
+        const int content = item.FitToContent ? contentWidth(static_cast<int>(i)) : 0;
+        const int width = item.LastWidth() >= 0   ? rounded(item.LastWidth())
+                          : content > 0           ? withinLimits(item, content)
+                          : item.homeWidth() >= 0 ? rounded(item.homeWidth())
+                                                  : -1;
         if (width > 0) {
-            resizeSection(static_cast<int>(i), rounded(width));
+            resizeSection(static_cast<int>(i), width);
         }
     }
     RenewRubberColumnWidth();
+}
+
+void TGridHelper::FitColumnsToContents() {
+    if (FHomeRenewFlag) {
+        PrepareGrid(false);
+    }
+    const int count = header().count();
+    contentWidths_.resize(static_cast<size_t>(std::max(count, 0)), 0);
+    const QAbstractItemModel* model = grid_.model();
+    const int rowCount = model ? model->rowCount(grid_.rootIndex()) : 0;
+    std::vector<int> rows;
+    if (rowCount > 0) {
+        const int top = std::max(grid_.rowAt(0), 0);
+        int bottom = grid_.rowAt(grid_.viewport()->height() - 1);
+        bottom = std::min(bottom < 0 ? rowCount - 1 : bottom, top + kMeasuredRows - 1);
+        for (int r = top; r <= bottom; ++r) {
+            rows.push_back(r);
+        }
+        if (bottom < rowCount - 1) {
+            rows.push_back(rowCount - 1);
+        }
+    }
+    const QFontMetrics metrics = grid_.fontMetrics();
+    for (int i = 0; i < count; ++i) {
+        TColumnHeaderDataItem* item = GetItemFromColumn(i);
+        if (!item || header().isSectionHidden(i)) {
+            continue;
+        }
+        const int caption = header().sectionSizeHint(i);
+        if (item->MaxWidth() >= 0 && caption > item->MaxWidth()) {
+            item->SetMaxWidth(caption);
+        }
+        if (!item->FitToContent) {
+            if (i != FRubberIndex && item->LastWidth() < 0 && header().sectionSize(i) < caption) {
+                resizeSection(i, caption);
+            }
+            continue;
+        }
+        int& width = contentWidths_[static_cast<size_t>(i)];
+        width = std::max(width, caption);
+        if (item->ColumnStyleSign == TColumnHeaderDataItem::kTextStyle) {
+            for (const int r : rows) {
+                const QString text = model->index(r, i, grid_.rootIndex()).data().toString();
+                width = std::max(width, CellTextWidth(metrics, text));
+            }
+        }
+        if (i != FRubberIndex && item->LastWidth() < 0 &&
+            header().sectionSize(i) != withinLimits(*item, width)) {
+            resizeSection(i, withinLimits(*item, width));
+        }
+    }
+    RenewRubberColumnWidth();
+}
+
+void TGridHelper::ForgetContentWidths() {
+    contentWidths_.clear();
 }
 
 void TGridHelper::HeaderResizeItem(int logicalIndex, int, int newSize) {

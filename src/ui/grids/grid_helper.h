@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "ui/grids/column_header_item.h"
 
@@ -21,7 +22,8 @@ class TGridHelper : public QObject {
     Q_OBJECT
 
 public:
-    // The grid's resizing is handled from now on: it renews the rubber column shortly after.
+    // The grid's resizing is handled from now on: shortly after, the columns are fitted to the
+    // rows then in view and the rubber column is renewed.
     explicit TGridHelper(QTableView& grid);
 
     // Item n describes grid column n.
@@ -40,9 +42,17 @@ public:
     void AssignColumnSorting();
     // The rubber column takes the width the other visible columns leave free.
     void RenewRubberColumnWidth();
-    // Each column takes the width the user last gave it, else its start width; then the rubber
-    // column is renewed.
+    // Each column takes the width the user last gave it, else the width its content asked for
+    // (columns that fit their content), else its start width; then the rubber column is renewed.
     void RenewColumnsWidths();
+    // No column's maximum cuts its caption, and no column the user has not sized starts narrower
+    // than its caption. Columns that fit their content grow to their caption and the widest cell
+    // among the rows in view and the last row (counters and dates grow towards the end); then the
+    // rubber column is renewed. Widths only grow while the grid keeps its rows, so scrolling does
+    // not make the columns jump.
+    void FitColumnsToContents();
+    // The grid's rows were replaced: the content widths are measured afresh.
+    void ForgetContentWidths();
 
     // Stores a sign (-1 keeps the item's) and shows it in the header.
     void SetSortSymbol(TColumnHeaderDataItem* aHItem, int32_t aSortSign);
@@ -59,11 +69,15 @@ protected:
 private:
     void HeaderResizeItem(int logicalIndex, int oldSize, int newSize);
     void resizeSection(int column, int width);
+    // The narrowest the rubber column may be: its caption, and its cells where it fits them.
+    int rubberFloor() const;
+    int contentWidth(int column) const;
     QHeaderView& header() const;
 
     QTableView& grid_;
     QObject* viewport_ = nullptr;
     std::deque<TColumnHeaderDataItem> items_;
+    std::vector<int> contentWidths_;  // by column; 0 not measured
     int32_t FRubberIndex = -1;
     bool FInitFlag = false;
     bool FHomeRenewFlag = true;

@@ -1,8 +1,7 @@
 #include "ui/grids/grid_view.h"
 
 #include <QHeaderView>
-
-#include <algorithm>
+#include <QScrollBar>
 
 #include "ui/grids/cell_delegate.h"
 #include "ui/grids/grid_header.h"
@@ -33,7 +32,9 @@ TGridView::TGridView(const QString& name, const QString& accessibleName, QWidget
 
 void TGridView::setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex) {
     for (const TColumnLimits& c : columns) {
-        helper_->AddItem(c.minWidth, c.maxWidth, c.homeWidth).CellTextSettings.HorzAlign = c.cells;
+        TColumnHeaderDataItem& item = helper_->AddItem(c.minWidth, c.maxWidth, c.homeWidth);
+        item.CellTextSettings.HorzAlign = c.cells;
+        item.FitToContent = c.fitsContent;
     }
     helper_->SetRubberIndex(rubberIndex);
 }
@@ -41,18 +42,14 @@ void TGridView::setColumns(std::initializer_list<TColumnLimits> columns, int rub
 void TGridView::setPagedModel(TPagedGridModel* model) {
     paged_ = model;
     setModel(model);
-    // A column starts wide enough for its caption, within its limits.
-    const QFontMetrics metrics(horizontalHeader()->font());
-    for (int i = 0; i < model->columnCount(); ++i) {
-        TColumnHeaderDataItem* item = helper_->GetItemFromColumn(i);
-        const int caption =
-            metrics.horizontalAdvance(model->headerData(i, Qt::Horizontal).toString()) + 14;
-        if (item && item->homeWidth() >= 0 && caption > item->homeWidth()) {
-            item->SethomeWidth(item->MaxWidth() >= 0 ? std::min<double>(caption, item->MaxWidth())
-                                                     : caption);
-        }
-    }
-    connect(model, &TPagedGridModel::refreshed, this, &TGridView::fetchIfAtEnd);
+    const auto fit = [this] { helper_->FitColumnsToContents(); };
+    connect(model, &TPagedGridModel::refreshed, this, [this, fit] {
+        fetchIfAtEnd();
+        fit();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(model, &QAbstractItemModel::modelReset, helper_, &TGridHelper::ForgetContentWidths);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, fit);
 }
 
 void TGridView::fetchIfAtEnd() {

@@ -11,12 +11,14 @@ namespace tidora::ui {
 class TGridHelper;
 class TPagedGridModel;
 
-// One column's width limits and start width, and how its cells align.
+// One column's width limits and start width, how its cells align, and whether it takes the
+// width its content needs (for short content) instead of its start width.
 struct TColumnLimits {
     double minWidth;
     double maxWidth;
     double homeWidth;
     TTextAlign cells = TTextAlign::Leading;
+    bool fitsContent = false;
 };
 
 // A read-only grid of rows with its grid helper and cell drawing: whole rows are selected, the
@@ -25,8 +27,8 @@ class TGridView : public QTableView {
 public:
     TGridView(const QString& name, const QString& accessibleName, QWidget* parent = nullptr);
 
-    // Column n gets the n-th limits; the rubber column takes the free width. Before the model:
-    // a column's start width then grows to fit its caption, within its maximum.
+    // Column n gets the n-th limits; the rubber column takes the free width. Columns are fitted
+    // to their captions and the rows in view whenever rows come, change or scroll into view.
     void setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex);
     void setPagedModel(TPagedGridModel* model);
     TGridHelper& helper() const { return *helper_; }

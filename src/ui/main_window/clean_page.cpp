@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -96,6 +97,11 @@ TCleanPage::TCleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget*
     layout->addWidget(makeButtons());
 
     FillCleanLists(true);
+    // The category lists keep room for their longest name.
+    for (QListWidget* list : {lst_CFiles_, lst_CReg_}) {
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                              list->verticalScrollBar()->sizeHint().width());
+    }
     tbc_Result_->setCurrentIndex(0);
     // Idle at first, the progress area hidden until the first run.
     SetCleanState(false, false);
@@ -185,7 +191,6 @@ QWidget* TCleanPage::makeProgressArea() {
 QWidget* TCleanPage::makeCategoryLists() {
     tbc_Lists_ = new QTabWidget(this);
     tbc_Lists_->setObjectName(QStringLiteral("tbc_Lists"));
-    tbc_Lists_->setMinimumWidth(200);
     lst_CFiles_ = new QListWidget(tbc_Lists_);
     lst_CFiles_->setObjectName(QStringLiteral("lst_CFiles"));
     lst_CFiles_->setAccessibleName(text(texts::kNameFileItems));
@@ -206,13 +211,25 @@ QWidget* TCleanPage::makeResultGrids() {
     tbc_Result_->setObjectName(QStringLiteral("tbc_Result"));
     stores::TBasedata_DM& db = controller_.WorkingDatabase();
     grd_CFiles_ = new TGridView(QStringLiteral("grd_CFiles"), text(texts::kNameFoundFiles));
-    grd_CFiles_->setColumns(
-        {{14, 60, 32}, {70, 1200, 110}, {40, 80, 50}, {80, 160, 110}, {70, 400, 120}}, 4);
+    // The paths take the width the short columns leave; a long value shortens instead of
+    // pushing the key's path out of view.
+    const TTextAlign leading = TTextAlign::Leading;
+    const bool fit = true;
+    grd_CFiles_->setColumns({{14, 60, 32, leading, fit},
+                             {70, 1200, 110},
+                             {40, 80, 50, leading, fit},
+                             {80, 160, 110, leading, fit},
+                             {70, 400, 120, leading, fit}},
+                            1);
     filesModel_ = MakeFilesGridModel(db);
     grd_CFiles_->setPagedModel(filesModel_.get());
     grd_CRegs_ = new TGridView(QStringLiteral("grd_CRegs"), text(texts::kNameFoundRegistry));
-    grd_CRegs_->setColumns(
-        {{16, 60, 32}, {40, 65, 45}, {55, 1200, 100}, {60, 1200, 120}, {70, 450, 120}}, 4);
+    grd_CRegs_->setColumns({{16, 60, 32, leading, fit},
+                            {40, 65, 45, leading, fit},
+                            {55, 1200, 100},
+                            {60, 1200, 120},
+                            {70, 450, 120, leading, fit}},
+                           2);
     regsModel_ = MakeRegsGridModel(db);
     grd_CRegs_->setPagedModel(regsModel_.get());
     tbc_Result_->addTab(grd_CFiles_, text(texts::kTabFiles));

@@ -53,18 +53,21 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
 
     grd_History_ =
         new TGridView(QStringLiteral("grd_History"), QString::fromUtf16(texts::kNameHistory));
+    // Every entry is short: each column fits its caption and cells, the regime takes the rest.
     const TTextAlign centre = TTextAlign::Center;
-    grd_History_->setColumns({{26, 50, 30, centre},
-                              {90, 200, 116},
-                              {35, 60, 45, centre},
-                              {35, 60, 45, centre},
-                              {60, 150, 70},
-                              {45, 200, 65, centre},
-                              {70, 200, 80, centre},
-                              {36, 65, 44},
-                              {50, 300, 120},
-                              {40, 70, 50},
-                              {40, 80, 50}},
+    const TTextAlign leading = TTextAlign::Leading;
+    const bool fit = true;
+    grd_History_->setColumns({{26, 50, 30, centre, fit},
+                              {90, 200, 116, leading, fit},
+                              {35, 60, 45, centre, fit},
+                              {35, 60, 45, centre, fit},
+                              {60, 150, 70, leading, fit},
+                              {45, 200, 65, centre, fit},
+                              {70, 200, 80, centre, fit},
+                              {36, 65, 44, leading, fit},
+                              {50, 300, 120, leading, fit},
+                              {40, 70, 50, leading, fit},
+                              {40, 80, 50, leading, fit}},
                              8);
     stores::THistorybaseDM* history = controller_.History();
     model_ = history ? MakeHistoryGridModel(*history)

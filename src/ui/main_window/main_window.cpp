@@ -71,9 +71,9 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
     sections_->button(kClean)->setChecked(true);
     pages_->setCurrentWidget(cleanPage_);
 
-    // A size that fits the screen, in its middle.
+    // Wide enough for every history column whole, as far as the screen allows; in its middle.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QRect bounds(0, 0, std::min(980, screen.width()), std::min(720, screen.height()));
+    QRect bounds(0, 0, std::min(1100, screen.width()), std::min(720, screen.height()));
     bounds.moveCenter(screen.center());
     SetBoundsRect(bounds);
 }
