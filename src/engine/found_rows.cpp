@@ -85,11 +85,18 @@ FoundRowsWriter::~FoundRowsWriter() {
 }
 
 void FoundRowsWriter::insert(const helpers::TwCleanRecord& record) {
+    // A batch takes its full size at once, instead of being moved along as it grows.
+    if (gathering_.inserts.capacity() == 0) {
+        gathering_.inserts.reserve(kBatchRows);
+    }
     gathering_.inserts.push_back(record);
     flushIfDue();
 }
 
 void FoundRowsWriter::setState(int64_t id, int32_t cleanId, int32_t state) {
+    if (gathering_.updates.capacity() == 0) {
+        gathering_.updates.reserve(kBatchRows);
+    }
     gathering_.updates.push_back({id, cleanId, state});
     flushIfDue();
 }

@@ -42,10 +42,10 @@ using TFoundCallback = std::function<void(int kind, TwCleanRecord* record, bool&
 using TNameFilter = std::function<void(int kind, const QString& name, bool& aAccept)>;
 
 // True when no filter is set, else what the filter answers.
-inline bool CallNameFilter(int kind, const QString& name, const TNameFilter& filter) {
+inline bool CallNameFilter(int kind, QStringView name, const TNameFilter& filter) {
     bool accept = true;
     if (filter) {
-        filter(kind, name, accept);
+        filter(kind, name.toString(), accept);
     }
     return accept;
 }

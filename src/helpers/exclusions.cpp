@@ -2,10 +2,11 @@
 
 namespace tidora::helpers {
 
-bool IsNameExcluded(const QString& aName, const QStringList& AList) {
+bool IsNameExcluded(QStringView aName, const QStringList& AList) {
     for (const QString& entry : AList) {
-        if (entry.endsWith('*') ? aName.startsWith(entry.chopped(1), Qt::CaseInsensitive)
-                                : aName.compare(entry, Qt::CaseInsensitive) == 0) {
+        if (entry.endsWith('*')
+                ? aName.startsWith(QStringView(entry).chopped(1), Qt::CaseInsensitive)
+                : aName.compare(entry, Qt::CaseInsensitive) == 0) {
             return true;
         }
     }

@@ -1,5 +1,8 @@
 #include "helpers/folder_scanners.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "helpers/exclusions.h"
@@ -12,6 +15,7 @@ namespace {
 
 using platform::DirEntry;
 using platform::Machine;
+using OpenFolder = platform::Machine::OpenFolder;
 using platform::FileAttr::ReadOnly;
 using platform::FileAttr::System;
 
@@ -39,8 +43,24 @@ bool heartbeat(const TFoundCallback& found, int kind) {
     return go;
 }
 
-QString entryName(const DirEntry& entry) {
-    return QString::fromStdString(entry.name);
+// folder + "\" + name in one allocation; listed names are nearly always ASCII.
+QString childPath(const QString& folder, std::string_view name) {
+    QString path;
+    path.reserve(folder.size() + 1 + static_cast<qsizetype>(name.size()));
+    path += folder;
+    path += u'\\';
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        path += QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
+    } else {
+        path += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    return path;
+}
+
+// The last component of a path childPath made.
+QStringView nameIn(const QString& path, const QString& folder) {
+    return QStringView(path).sliced(folder.size() + 1);
 }
 
 // Reports one file entry; false when the callback asked to stop.
@@ -63,13 +83,13 @@ bool reportFile(const TFoundCallback& found, const QString& path, const DirEntry
     return go;
 }
 
-bool isWritableFile(const DirEntry& entry, const QString& name, const QStringList& exclude,
+bool isWritableFile(const DirEntry& entry, QStringView name, const QStringList& exclude,
                     const TNameFilter& filter) {
     return !entry.isDirectory() && !entry.isReparsePoint() && !(entry.attributes & ReadOnly) &&
            !IsNameExcluded(name, exclude) && CallNameFilter(1, name, filter);
 }
 
-bool isEnterableFolder(const DirEntry& entry, const QString& name, const QStringList& exclude,
+bool isEnterableFolder(const DirEntry& entry, QStringView name, const QStringList& exclude,
                        const TNameFilter& filter) {
     return entry.isDirectory() && !entry.isReparsePoint() && !IsNameExcluded(name, exclude) &&
            CallNameFilter(2, name, filter);
@@ -83,16 +103,19 @@ struct Scan {
     bool stopped = false;
 };
 
-void filesOf(Scan& scan, const QString& folder, const QString& mask, bool recurse) {
-    scan.machine.listFolder(folder.toStdString(), mask.toStdString(), [&](const DirEntry& entry) {
+void filesOf(Scan& scan, const OpenFolder& open, const QString& folder, const std::string& mask,
+             bool recurse) {
+    open.list(mask, [&](const DirEntry& entry) {
         if (!heartbeat(scan.found, -1)) {
             scan.stopped = true;
             return false;
         }
-        const QString name = entryName(entry);
-        const QString path = folder + "\\" + name;
+        const QString path = childPath(folder, entry.name);
+        const QStringView name = nameIn(path, folder);
         if (recurse && isEnterableFolder(entry, name, scan.exclude, scan.filter)) {
-            filesOf(scan, path, mask, recurse);
+            if (const auto sub = open.subfolder(entry.name)) {
+                filesOf(scan, *sub, path, mask, recurse);
+            }
         } else if (isWritableFile(entry, name, scan.exclude, scan.filter) &&
                    !reportFile(scan.found, path, entry)) {
             scan.stopped = true;
@@ -103,18 +126,23 @@ void filesOf(Scan& scan, const QString& folder, const QString& mask, bool recurs
 
 // One listing per folder: sub-folders are walked as they come, the folder's own matching files
 // are reported after them.
-void tree(Scan& scan, const QString& folder, const QString& mask, bool recurse) {
+void tree(Scan& scan, const OpenFolder& open, const QString& folder, const std::string& mask,
+          bool recurse) {
     std::vector<DirEntry> files;
-    const std::string maskText = mask.toStdString();
-    scan.machine.listFolder(folder.toStdString(), "*.*", [&](const DirEntry& entry) {
+    open.list("*.*", [&](const DirEntry& entry) {
         if (!heartbeat(scan.found, -1)) {
             scan.stopped = true;
             return false;
         }
-        const QString name = entryName(entry);
-        if (recurse && isEnterableFolder(entry, name, scan.exclude, scan.filter)) {
-            tree(scan, folder + "\\" + name, mask, recurse);
-        } else if (!entry.isDirectory() && platform::matchesWindowsMask(entry.name, maskText)) {
+        if (entry.isDirectory()) {
+            const QString path = childPath(folder, entry.name);
+            if (recurse &&
+                isEnterableFolder(entry, nameIn(path, folder), scan.exclude, scan.filter)) {
+                if (const auto sub = open.subfolder(entry.name)) {
+                    tree(scan, *sub, path, mask, recurse);
+                }
+            }
+        } else if (platform::matchesWindowsMask(entry.name, mask)) {
             files.push_back(entry);
         }
         return !scan.stopped;
@@ -123,9 +151,9 @@ void tree(Scan& scan, const QString& folder, const QString& mask, bool recurse) 
         if (scan.stopped) {
             return;
         }
-        const QString name = entryName(entry);
-        if (isWritableFile(entry, name, scan.exclude, scan.filter) &&
-            !reportFile(scan.found, folder + "\\" + name, entry)) {
+        const QString path = childPath(folder, entry.name);
+        if (isWritableFile(entry, nameIn(path, folder), scan.exclude, scan.filter) &&
+            !reportFile(scan.found, path, entry)) {
             scan.stopped = true;
         }
     }
@@ -138,22 +166,24 @@ bool isBrokenTarget(const Machine& machine, const QString& target, const QString
            IsMissingFile(machine, target);
 }
 
-void shortcuts(Scan& scan, const QString& folder, bool recurse) {
-    scan.machine.listFolder(folder.toStdString(), "*.*", [&](const DirEntry& entry) {
+void shortcuts(Scan& scan, const OpenFolder& open, const QString& folder, bool recurse) {
+    open.list("*.*", [&](const DirEntry& entry) {
         if (!heartbeat(scan.found, -1)) {
             scan.stopped = true;
             return false;
         }
-        const QString name = entryName(entry);
-        const QString path = folder + "\\" + name;
+        const QString path = childPath(folder, entry.name);
+        const QStringView name = nameIn(path, folder);
         if (entry.isReparsePoint() || IsNameExcluded(name, scan.exclude)) {
             return true;
         }
         if (entry.isDirectory()) {
             if (recurse && CallNameFilter(2, name, scan.filter)) {
-                shortcuts(scan, path, recurse);
+                if (const auto sub = open.subfolder(entry.name)) {
+                    shortcuts(scan, *sub, path, recurse);
+                }
             }
-        } else if (name.endsWith(".lnk", Qt::CaseInsensitive) &&
+        } else if (name.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive) &&
                    !(entry.attributes & (ReadOnly | System)) &&
                    CallNameFilter(1, name, scan.filter)) {
             const QString target = GetShortcutTarget(scan.machine, path).trimmed();
@@ -166,15 +196,17 @@ void shortcuts(Scan& scan, const QString& folder, bool recurse) {
     });
 }
 
-void count(const Machine& machine, const QString& folder, const std::string& mask, bool recurse,
-           int64_t& files, uint64_t& bytes) {
-    machine.listFolder(folder.toStdString(), "*.*", [&](const DirEntry& entry) {
+void count(const OpenFolder& open, const std::string& mask, bool recurse, int64_t& files,
+           uint64_t& bytes) {
+    open.list("*.*", [&](const DirEntry& entry) {
         if (entry.isReparsePoint()) {
             return true;
         }
         if (entry.isDirectory()) {
             if (recurse) {
-                count(machine, folder + "\\" + entryName(entry), mask, recurse, files, bytes);
+                if (const auto sub = open.subfolder(entry.name)) {
+                    count(*sub, mask, recurse, files, bytes);
+                }
             }
         } else if (!(entry.attributes & ReadOnly) &&
                    platform::matchesWindowsMask(entry.name, mask)) {
@@ -192,7 +224,9 @@ bool ScanFolderFiles(const Machine& machine, int, const QString& aFolder, const 
                      const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};
-    filesOf(scan, folder, aMask, aRecurse && mayDescend(machine, folder));
+    if (const auto open = machine.openFolder(folder.toStdString())) {
+        filesOf(scan, *open, folder, aMask.toStdString(), aRecurse && mayDescend(machine, folder));
+    }
     return !scan.stopped;
 }
 
@@ -201,7 +235,9 @@ bool ScanFolderTree(const Machine& machine, int, const QString& aFolder, const Q
                     const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};
-    tree(scan, folder, aMask, aRecurse && mayDescend(machine, folder));
+    if (const auto open = machine.openFolder(folder.toStdString())) {
+        tree(scan, *open, folder, aMask.toStdString(), aRecurse && mayDescend(machine, folder));
+    }
     return !scan.stopped;
 }
 
@@ -210,7 +246,9 @@ bool ScanShortcuts(const Machine& machine, int, const QString& aFolder, const QS
                    const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};
-    shortcuts(scan, folder, mayDescend(machine, folder));
+    if (const auto open = machine.openFolder(folder.toStdString())) {
+        shortcuts(scan, *open, folder, mayDescend(machine, folder));
+    }
     return !scan.stopped;
 }
 
@@ -220,7 +258,9 @@ int64_t GetFolderFilesInfo(const Machine& machine, const QString& aFolder, const
     int64_t files = 0;
     uint64_t bytes = 0;
     if (PathExistsNoRedirect(machine, folder)) {
-        count(machine, folder, aMask.toStdString(), mayDescend(machine, folder), files, bytes);
+        if (const auto open = machine.openFolder(folder.toStdString())) {
+            count(*open, aMask.toStdString(), mayDescend(machine, folder), files, bytes);
+        }
     }
     aSizeK = static_cast<double>(bytes) * 0.001;
     return files;

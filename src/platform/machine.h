@@ -91,6 +91,22 @@ public:
     // when the folder cannot be listed.
     virtual bool listFolder(std::string_view folder, std::string_view mask,
                             const std::function<bool(const DirEntry&)>& onEntry) const = 0;
+    // A folder open for listing. A walk down a tree opens each sub-folder through its parent, by
+    // the name the parent's listing gave and never through a symbolic link, so no folder's path
+    // is looked up again from its drive's root.
+    class OpenFolder {
+    public:
+        virtual ~OpenFolder() = default;
+        // As listFolder; each call lists the folder afresh.
+        virtual bool list(std::string_view mask,
+                          const std::function<bool(const DirEntry&)>& onEntry) const = 0;
+        // The sub-folder of a name this folder's listing gave; nullptr when it is gone, is no
+        // folder or is a symbolic link.
+        virtual std::unique_ptr<OpenFolder> subfolder(std::string_view name) const = 0;
+    };
+    // The folder a path names, opened as listFolder opens it (a final symbolic link is followed,
+    // so its own entries are listed); nullptr when it cannot be opened.
+    virtual std::unique_ptr<OpenFolder> openFolder(std::string_view folder) const = 0;
     // The entry a path names, without following a final symbolic link.
     virtual std::optional<DirEntry> stat(std::string_view path) const = 0;
     virtual bool exists(std::string_view path) const = 0;

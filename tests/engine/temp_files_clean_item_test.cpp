@@ -151,6 +151,54 @@ TEST(TempFilesItem, CancelKeepsEveryOutcome) {
     EXPECT_EQ(deleted, 2);
 }
 
+// Rows go to the database in batches: every row arrives, in the order found and with its state,
+// across batch boundaries, and a cancel keeps the part of a batch gathered so far.
+TEST(TempFilesItem, RowsCrossBatchesInOrderAndACancelKeepsAPartialBatch) {
+    testing::EngineFixture f;
+    TempPrefix p(f.tmp);
+    for (int i = 0; i < 4500; ++i) {
+        p.b.file(
+            kTemp + "\\batch\\d" + std::to_string(i / 1500) + "\\f" + std::to_string(i) + ".tmp",
+            "x");
+    }
+    p.b.write();
+    TtempFilesCleanItem item(*p.machine, nullptr, 1, 1, 11, "TempFiles");
+    item.VarList = QStringList{QString::fromStdString(kTemp)};
+    f.attach(item);
+    const auto found = [&f] {
+        Rows rows;
+        for (const testing::Operation& op : f.operations) {
+            if (op.code == kOpFound) {
+                rows.emplace_back(op.desc, 1);
+            }
+        }
+        return rows;
+    };
+
+    item.AnalysisRun(0);
+    const Rows all = found();
+    ASSERT_EQ(all.size(), 4502u);
+    EXPECT_EQ(f.rows("Files_T", "NAME", 11), all);
+
+    f.operations.clear();
+    item.ClearQueryData("Files_T");
+    f.cancelAfter(kOpFound, 2500);
+    item.AnalysisRun(0);
+    EXPECT_EQ(item.StateID(), kStateAnalysisCancelled);
+    ASSERT_EQ(found().size(), 2500u);
+    EXPECT_EQ(f.rows("Files_T", "NAME", 11), found());
+
+    f.run.cExitFlag = false;
+    f.cancelAfter(kOpProcessed, 2100);
+    item.Run(0);
+    EXPECT_EQ(item.StateID(), kStateCleaningCancelled);
+    Rows expected = found();
+    for (size_t i = 0; i < 2100; ++i) {
+        expected[i].second = 2;
+    }
+    EXPECT_EQ(f.rows("Files_T", "NAME", 11), expected);
+}
+
 TEST(TempFilesItem, VanishedAndUndeletableFiles) {
     testing::EngineFixture f;
     TempPrefix p(f.tmp);

@@ -52,7 +52,7 @@ TEST(HelpersExclusions, NamesAndPaths) {
         {"MSIMG", false}, {"Container.DAT", true}, {"", false},
     };
     for (const Case& c : nameCases) {
-        EXPECT_EQ(IsNameExcluded(c.name, names), c.excluded) << c.name;
+        EXPECT_EQ(IsNameExcluded(QString::fromUtf8(c.name), names), c.excluded) << c.name;
     }
     const QStringList paths{"C:\\windows\\Sysnative*", "D:\\"};
     EXPECT_TRUE(IsPathExcluded("c:\\WINDOWS\\sysnative\\x.exe", paths));

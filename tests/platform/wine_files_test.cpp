@@ -248,6 +248,49 @@ TEST_F(WineFilesTest, FolderSwappedForALinkAfterResolutionDeletesNothing) {
     EXPECT_TRUE(present(dir / "outside/sub/x.txt"));
 }
 
+// A walk goes down by the names a listing gave (odd ones too), relative to the folder it holds
+// open: a sub-folder that is a link, or became one since it was listed, is not entered.
+TEST_F(WineFilesTest, AnOpenFolderEntersOnlyRealSubfoldersByTheirListedNames) {
+    writeFile(driveC("temp/odd\xFF/deep/x.tmp"), "x");
+    writeFile(driveC("temp/plain/y.tmp"), "y");
+    writeFile(driveC("temp/file.tmp"), "f");
+    writeFile(dir / "outside/secret.txt", "s");
+    fs::create_directory_symlink(dir / "outside", driveC("temp/link"));
+
+    const auto names = [](const Machine::OpenFolder& folder) {
+        std::map<std::string, uint32_t> entries;
+        EXPECT_TRUE(folder.list("*", [&](const DirEntry& e) {
+            entries[e.name] = e.attributes;
+            return true;
+        }));
+        return entries;
+    };
+    const auto temp = files.openFolder("C:\\TEMP");
+    ASSERT_TRUE(temp);
+    const auto listed = names(*temp);
+    EXPECT_EQ(listed.size(), 4u);
+    EXPECT_EQ(names(*temp), listed);  // each listing starts afresh
+
+    const auto odd = temp->subfolder("odd\xEF\x9F\xBF");
+    ASSERT_TRUE(odd);
+    const auto deep = odd->subfolder("deep");
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(names(*deep), (std::map<std::string, uint32_t>{{"x.tmp", FileAttr::Archive}}));
+
+    for (const char* name : {"link", "file.tmp", "missing", "PLAIN"}) {
+        EXPECT_FALSE(temp->subfolder(name)) << name;
+    }
+    ASSERT_TRUE(listed.count("plain"));
+    fs::rename(driveC("temp/plain"), dir / "outside/plain");
+    fs::create_directory_symlink(dir / "outside/plain", driveC("temp/plain"));
+    EXPECT_FALSE(temp->subfolder("plain"));
+
+    // The folder held open is the one listed, wherever its path leads now.
+    fs::rename(driveC("temp"), driveC("moved"));
+    EXPECT_EQ(names(*temp).count("file.tmp"), 1u);
+    EXPECT_FALSE(files.openFolder("C:\\temp"));
+}
+
 TEST_F(WineFilesTest, DeletingALinkRemovesOnlyTheLink) {
     writeFile(dir / "outside/target.txt", "keep");
     fs::create_symlink(dir / "outside/target.txt", driveC("temp/filelink"));

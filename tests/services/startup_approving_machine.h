@@ -60,6 +60,9 @@ public:
                     const std::function<bool(const platform::DirEntry&)>& on) const override {
         return m_->listFolder(f, mask, on);
     }
+    std::unique_ptr<OpenFolder> openFolder(std::string_view f) const override {
+        return m_->openFolder(f);
+    }
     std::optional<platform::DirEntry> stat(std::string_view p) const override {
         return m_->stat(p);
     }

@@ -33,18 +33,20 @@ FileTime fileTime(const statx_timestamp& t) {
     return fileTimeFromUnix(t.tv_sec, t.tv_nsec);
 }
 
-// The entry `name` at dirFd, as FindFirstFile reports it; nullopt when it is gone.
-std::optional<DirEntry> entryAt(int dirFd, const char* name, std::string text, bool followLink) {
+// Fills entry with what FindFirstFile reports of the entry `name` at dirFd, whose text name
+// entry.name holds already; false when it is gone.
+bool entryAt(int dirFd, const char* name, bool followLink, DirEntry& entry) {
     struct statx sx {};
     if (statx(dirFd, name, followLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
               &sx) != 0) {
-        return std::nullopt;
+        return false;
     }
-    DirEntry entry;
+    entry.attributes = 0;
+    entry.size = 0;
     if (!(sx.stx_mode & S_IWUSR)) {
         entry.attributes |= FileAttr::ReadOnly;
     }
-    if (text.starts_with('.')) {
+    if (entry.name.starts_with('.')) {
         entry.attributes |= FileAttr::Hidden;
     }
     if (S_ISDIR(sx.stx_mode)) {
@@ -62,12 +64,63 @@ std::optional<DirEntry> entryAt(int dirFd, const char* name, std::string text, b
     if (entry.attributes == 0) {
         entry.attributes = FileAttr::Normal;
     }
-    entry.name = std::move(text);
     entry.creationTime = fileTime((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime);
     entry.lastAccessTime = fileTime(sx.stx_atime);
     entry.lastWriteTime = fileTime(sx.stx_mtime);
-    return entry;
+    return true;
 }
+
+// The entries of the folder open at folderFd, each stat'ed relative to it; one DirEntry serves
+// the whole listing.
+bool listEntries(int folderFd, std::string_view mask,
+                 const std::function<bool(const DirEntry&)>& onEntry) {
+    // A descriptor of its own, so that every listing starts at the beginning.
+    UniqueFd fd(openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DirHandle dir(fd ? fdopendir(fd.get()) : nullptr);
+    if (!dir) {
+        return false;
+    }
+    fd.release();
+    const int dirFd = dirfd(dir.get());
+    DirEntry entry;
+    for (;;) {
+        errno = 0;
+        const dirent* raw = readdir(dir.get());
+        if (!raw) {
+            return errno == 0;
+        }
+        const std::string_view name = raw->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        entry.name = unixNameToText(name);
+        if (!matchesWindowsMask(entry.name, mask)) {
+            continue;
+        }
+        if (entryAt(dirFd, raw->d_name, false, entry) && !onEntry(entry)) {
+            return true;
+        }
+    }
+}
+
+class WineOpenFolder final : public Machine::OpenFolder {
+public:
+    explicit WineOpenFolder(UniqueFd fd) : fd_(std::move(fd)) {}
+
+    bool list(std::string_view mask,
+              const std::function<bool(const DirEntry&)>& onEntry) const override {
+        return listEntries(fd_.get(), mask, onEntry);
+    }
+
+    std::unique_ptr<OpenFolder> subfolder(std::string_view name) const override {
+        UniqueFd fd(openat(fd_.get(), textToUnixName(name).c_str(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        return fd ? std::make_unique<WineOpenFolder>(std::move(fd)) : nullptr;
+    }
+
+private:
+    UniqueFd fd_;
+};
 
 std::optional<PathResolver::Resolved> resolveText(const PathResolver& resolver,
                                                   std::string_view path) {
@@ -108,37 +161,18 @@ OpResult cannotDelete(std::string_view path, const std::string& reason) {
 
 bool WineFiles::listFolder(std::string_view folder, std::string_view mask,
                            const std::function<bool(const DirEntry&)>& onEntry) const {
+    const std::unique_ptr<Machine::OpenFolder> opened = openFolder(folder);
+    return opened && opened->list(mask, onEntry);
+}
+
+std::unique_ptr<Machine::OpenFolder> WineFiles::openFolder(std::string_view folder) const {
     const std::optional<PathResolver::Resolved> resolved = resolveText(resolver_, folder);
     if (!resolved) {
-        return false;
+        return nullptr;
     }
     // Following links here is fine: a linked folder's own entries are listed, not walked.
     UniqueFd fd(open(resolved->unixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DirHandle dir(fd ? fdopendir(fd.get()) : nullptr);
-    if (!dir) {
-        return false;
-    }
-    fd.release();
-    const int dirFd = dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* raw = readdir(dir.get());
-        if (!raw) {
-            return errno == 0;
-        }
-        const std::string_view name = raw->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        std::string text = unixNameToText(name);
-        if (!matchesWindowsMask(text, mask)) {
-            continue;
-        }
-        const std::optional<DirEntry> entry = entryAt(dirFd, raw->d_name, std::move(text), false);
-        if (entry && !onEntry(*entry)) {
-            return true;
-        }
-    }
+    return fd ? std::make_unique<WineOpenFolder>(std::move(fd)) : nullptr;
 }
 
 std::optional<DirEntry> WineFiles::stat(std::string_view path) const {
@@ -150,12 +184,16 @@ std::optional<DirEntry> WineFiles::stat(std::string_view path) const {
     if (!resolved.exists) {
         return std::nullopt;
     }
-    if (parsed->components.empty()) {
-        return entryAt(AT_FDCWD, resolved.unixPath.c_str(), std::string(), true);
+    DirEntry entry;
+    const bool root = parsed->components.empty();
+    if (!root) {
+        entry.name = unixNameToText(
+            std::string_view(resolved.unixPath).substr(resolved.unixPath.rfind('/') + 1));
     }
-    const std::string_view unixName =
-        std::string_view(resolved.unixPath).substr(resolved.unixPath.rfind('/') + 1);
-    return entryAt(AT_FDCWD, resolved.unixPath.c_str(), unixNameToText(unixName), false);
+    if (!entryAt(AT_FDCWD, resolved.unixPath.c_str(), root, entry)) {
+        return std::nullopt;
+    }
+    return entry;
 }
 
 bool WineFiles::exists(std::string_view path) const {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ public:
     // Entries go to onEntry as they are read; an entry that vanishes meanwhile is skipped.
     bool listFolder(std::string_view folder, std::string_view mask,
                     const std::function<bool(const DirEntry&)>& onEntry) const;
+    std::unique_ptr<Machine::OpenFolder> openFolder(std::string_view folder) const;
     // The final component is not followed; a drive root ("C:\") is the drive's folder, unnamed.
     std::optional<DirEntry> stat(std::string_view path) const;
     bool exists(std::string_view path) const;

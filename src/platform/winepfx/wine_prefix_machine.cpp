@@ -237,6 +237,10 @@ bool WinePrefixMachine::listFolder(std::string_view folder, std::string_view mas
     return files_.listFolder(folder, mask, onEntry);
 }
 
+std::unique_ptr<Machine::OpenFolder> WinePrefixMachine::openFolder(std::string_view folder) const {
+    return files_.openFolder(folder);
+}
+
 std::optional<DirEntry> WinePrefixMachine::stat(std::string_view path) const {
     return files_.stat(path);
 }

@@ -57,6 +57,7 @@ public:
 
     bool listFolder(std::string_view folder, std::string_view mask,
                     const std::function<bool(const DirEntry&)>& onEntry) const override;
+    std::unique_ptr<OpenFolder> openFolder(std::string_view folder) const override;
     std::optional<DirEntry> stat(std::string_view path) const override;
     bool exists(std::string_view path) const override;
     OpResult deleteFile(std::string_view path, std::string_view withinFolder = {}) override;
