@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <set>
+#include <vector>
 
 #include "app/clean_setup.h"
 #include "app/cli_command.h"
@@ -17,6 +18,7 @@
 #include "app/headless_dialogs.h"
 #include "app/interrupt_guard.h"
 #include "app/item_class_name.h"
+#include "app/json_rows_output.h"
 #include "app/run_progress.h"
 #include "app/run_report.h"
 #include "catalog/catalog_items.h"
@@ -64,11 +66,13 @@ void drawProgress(const TwProgressRecord& p, std::ostream& err) {
     err << "\r\033[K" << line.toStdString() << std::flush;
 }
 
-QJsonArray itemRows(stores::TBasedata_DM& db, const engine::TbaseCleanItem& item) {
-    QJsonArray rows;
+// Hands the rows an item found (and their outcomes) to add, in the order they were found; a
+// database error ends them with a row that says so.
+void addItemRows(stores::TBasedata_DM& db, const engine::TbaseCleanItem& item,
+                 const JsonRowSink& add) {
     const bool files = item.TypeID() == 1;
     if (!files && item.TypeID() != 2) {
-        return rows;
+        return;
     }
     try {
         const auto lock = db.LockConnection();
@@ -93,12 +97,11 @@ QJsonArray itemRows(stores::TBasedata_DM& db, const engine::TbaseCleanItem& item
                 row[QStringLiteral("stateText")] =
                     catalog::GetRowStateText(1, static_cast<int>(s.columnInt64(3)));
             }
-            rows.append(row);
+            add(row);
         }
     } catch (const stores::SqliteError& e) {
-        rows.append(QJsonObject{{QStringLiteral("error"), e.message()}});
+        add(QJsonObject{{QStringLiteral("error"), e.message()}});
     }
-    return rows;
 }
 
 QJsonObject totalsJson(const engine::TCleanResultRecord& r, bool cleaned) {
@@ -119,8 +122,11 @@ int64_t failedEntries(const engine::TCleanGroup& group, bool cleaned) {
     return cleaned ? group.RunResult().FilesFailed + group.RunResult().RegFailed : 0;
 }
 
-QJsonDocument runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool cleaned,
-                      bool withRows, const QString& regimeName) {
+// The run as JSON; with rows, each item's "rows" is left empty for the items listed in rowItems
+// (in document order) to fill while the document is written.
+QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool cleaned,
+                    bool withRows, const QString& regimeName,
+                    std::vector<const engine::TbaseCleanItem*>& rowItems) {
     // The report filled the per-item table last with the figures of this run's operation.
     QJsonArray items;
     for (const auto& item : group.Items()) {
@@ -144,7 +150,8 @@ QJsonDocument runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool
             o[QStringLiteral("errors")] = static_cast<qint64>(cleaned ? r.R_ERRORS : r.A_ERRORS);
         }
         if (withRows) {
-            o[QStringLiteral("rows")] = itemRows(db, *item);
+            o[QStringLiteral("rows")] = QJsonArray();
+            rowItems.push_back(item.get());
         }
         items.append(o);
     }
@@ -163,7 +170,7 @@ QJsonDocument runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool
     if (cleaned) {
         root[QStringLiteral("cleaning")] = totalsJson(group.RunResult(), true);
     }
-    return QJsonDocument(root);
+    return root;
 }
 
 }  // namespace
@@ -304,12 +311,17 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     const double index = report.index;
     group.SetCalcResultToHistory(runFlag, group.CommRegime(), index, version);
     if (options.json) {
-        QJsonDocument doc = runJson(group, db, runFlag, options.rows, regimeName);
-        QJsonObject root = doc.object();
+        std::vector<const engine::TbaseCleanItem*> rowItems;
+        QJsonObject root = runJson(group, db, runFlag, options.rows, regimeName, rowItems);
         root[QStringLiteral("index")] = index >= 0 ? QJsonValue(index) : QJsonValue();
         root[QStringLiteral("grade")] =
             index >= 0 ? QJsonValue(stores::GetCleanGradeText(index)) : QJsonValue();
-        out << QJsonDocument(root).toJson().toStdString();
+        // A hundred thousand rows would be well over a hundred megabytes as one document.
+        WriteJsonWithRows(out, QJsonDocument(root), [&](size_t n, const JsonRowSink& add) {
+            if (n < rowItems.size()) {
+                addItemRows(db, *rowItems[n], add);
+            }
+        });
     } else {
         out << (QStringLiteral(" Режим: ") + regimeName + QLatin1Char('\n')).toStdString();
         out << lines.join(QLatin1Char('\n')).toStdString() << '\n';
