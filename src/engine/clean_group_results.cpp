@@ -87,19 +87,11 @@ struct ItemFigures {
 using FiguresById = std::map<int32_t, ItemFigures>;
 
 // One pass over a table for every item at once, not one per item: the tables hold a whole
-// analysis, and the report fills the result table twice.
-const QString kFileFiguresSql = QStringLiteral(
-    "select CLEAN_ID, COUNT(), SUM(SIZE), SUM(STATE=:deleted), "
-    "SUM(case when STATE=:deleted then SIZE else 0 end), SUM(STATE>:deleted), "
-    "SUM(case when STATE>:deleted then SIZE else 0 end) from Files_T where ACTIVE=1 "
-    "group by CLEAN_ID;");
-const QString kRegFiguresSql = QStringLiteral(
-    "select CLEAN_ID, COUNT(), 0, SUM(STATE=:deleted), 0, SUM(STATE>:deleted), 0 from Regs_T "
-    "where ACTIVE=1 group by CLEAN_ID;");
-
-int64_t intColumn(const stores::SqliteStatement& s, int column) {
-    return s.isNull(column) ? 0 : s.columnInt64(column);
-}
+// analysis, and the report fills the result table twice. The rows are summed here as they come:
+// grouping them in SQL would sort the whole table first.
+const QString kFileRowsSql =
+    QStringLiteral("select CLEAN_ID, SIZE, STATE from Files_T where ACTIVE=1;");
+const QString kRegRowsSql = QStringLiteral("select CLEAN_ID, 0, STATE from Regs_T where ACTIVE=1;");
 
 double sizeColumn(const stores::SqliteStatement& s, int column) {
     return s.isNull(column) ? 0 : s.columnDouble(column);
@@ -107,16 +99,30 @@ double sizeColumn(const stores::SqliteStatement& s, int column) {
 
 FiguresById readFigures(stores::SqliteDb& db, const QString& sql) {
     auto s = db.prepare(sql);
-    s.bindInt64(":deleted", kRowDeleted);
     FiguresById figures;
+    ItemFigures* item = nullptr;
+    int32_t itemId = 0;
     while (s.step()) {
-        ItemFigures& f = figures[static_cast<int32_t>(s.columnInt64(0))];
-        f.found = intColumn(s, 1);
-        f.foundSize = sizeColumn(s, 2);
-        f.deleted = intColumn(s, 3);
-        f.deletedSize = sizeColumn(s, 4);
-        f.failed = intColumn(s, 5);
-        f.failedSize = sizeColumn(s, 6);
+        // An item's rows come together, so the lookup is nearly always the last one.
+        const auto id = static_cast<int32_t>(s.columnInt64(0));
+        if (!item || id != itemId) {
+            item = &figures[id];
+            itemId = id;
+        }
+        const double size = sizeColumn(s, 1);
+        ++item->found;
+        item->foundSize += size;
+        if (s.isNull(2)) {
+            continue;
+        }
+        const int64_t state = s.columnInt64(2);
+        if (state == kRowDeleted) {
+            ++item->deleted;
+            item->deletedSize += size;
+        } else if (state > kRowDeleted) {
+            ++item->failed;
+            item->failedSize += size;
+        }
     }
     return figures;
 }
@@ -242,13 +248,13 @@ bool TCleanGroup::inner_FillResultDataFromDB(int32_t arg) {
     {
         const auto lock = ctx_.database.LockConnection();
         try {
-            files = readFigures(lock.db(), kFileFiguresSql);
+            files = readFigures(lock.db(), kFileRowsSql);
         } catch (const stores::SqliteError& e) {
             traceError("TCleanGroup.inner_FillResultDataFromDB - Files_T:", e);
             ok = false;
         }
         try {
-            regs = readFigures(lock.db(), kRegFiguresSql);
+            regs = readFigures(lock.db(), kRegRowsSql);
         } catch (const stores::SqliteError& e) {
             traceError("TCleanGroup.inner_FillResultDataFromDB - Regs_T:", e);
             ok = false;
