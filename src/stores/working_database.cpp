@@ -85,7 +85,9 @@ void TBasedata_DM::openConnection() {
     closeConnection();
     FDConnection1.open(databasePath_);
     try {
-        FDConnection1.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"));
+        // Durability off first: the switch to WAL writes the new file's first page, and would
+        // sync it and its journal four times.
+        FDConnection1.exec(QStringLiteral("PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"));
     } catch (const SqliteError&) {
         FDConnection1.close();
         throw;
