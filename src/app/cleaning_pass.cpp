@@ -117,11 +117,6 @@ QJsonObject totalsJson(const engine::TCleanResultRecord& r, bool cleaned) {
     return totals;
 }
 
-// The entries a finished cleaning could not remove.
-int64_t failedEntries(const engine::TCleanGroup& group, bool cleaned) {
-    return cleaned ? group.RunResult().FilesFailed + group.RunResult().RegFailed : 0;
-}
-
 // The run as JSON; with rows, each item's "rows" is left empty for the items listed in rowItems
 // (in document order) to fill while the document is written.
 QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool cleaned,
@@ -165,7 +160,7 @@ QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool c
         {QStringLiteral("durationMs"), static_cast<qint64>(group.DeltaTimeMSec())},
         {QStringLiteral("items"), items},
         {QStringLiteral("analysis"), totalsJson(group.AnalyzeResult(), false)},
-        {QStringLiteral("failed"), static_cast<qint64>(failedEntries(group, cleaned))},
+        {QStringLiteral("failed"), static_cast<qint64>(FailedEntries(group, cleaned))},
     };
     if (cleaned) {
         root[QStringLiteral("cleaning")] = totalsJson(group.RunResult(), true);
@@ -326,7 +321,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         out << (QStringLiteral(" Режим: ") + regimeName + QLatin1Char('\n')).toStdString();
         out << lines.join(QLatin1Char('\n')).toStdString() << '\n';
     }
-    if (const int64_t failed = failedEntries(group, runFlag); failed > 0) {
+    if (const int64_t failed = FailedEntries(group, runFlag); failed > 0) {
         err << "tidora-cli: " << failed << " entries could not be cleaned (see the report)\n";
         return kExitIncomplete;
     }

@@ -18,6 +18,7 @@ const CliCommand& programsCommand();
 const CliCommand& uninstallCommand();
 const CliCommand& autorunCommand();
 const CliCommand& sysinfoCommand();
+const CliCommand& scheduleCommand();
 
 // Every command of tidora-cli, in the order the overview lists them.
 std::span<const CliCommand* const> cliCommands();

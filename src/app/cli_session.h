@@ -35,6 +35,7 @@ public:
     CliSession& operator=(const CliSession&) = delete;
 
     platform::Machine& machine() { return *machine_; }
+    const std::string& prefixDir() const { return machine_->prefixDir(); }
     frame::TwAppEnvironment& env() { return *env_; }
     // Where this process reaches a file of the user data folder.
     QString userFile(const std::string& name) const;

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 
 #include "app/clean_setup.h"
 #include "app/cli_session.h"
+#include "app/schedule_task.h"
 #include "catalog/catalog_items.h"
 #include "diagnostics/code_trace.h"
 #include "diagnostics/level_checkpoints.h"
@@ -26,6 +28,7 @@ constexpr std::string_view wLVL_A = "wLVL_A";
 constexpr std::string_view wLVL_Im = "wLVL_Im";
 constexpr std::string_view wLVL_B = "wLVL_B";
 constexpr std::string_view w_USERTYPESTR = "w_USERTYPESTR";
+constexpr std::string_view wLVL_DEINSTALL = "wLVL_DEINSTALL";
 
 // The command line is exactly this one word, in any case.
 bool onlyArgument(const std::vector<std::string>& args, const char* word) {
@@ -59,9 +62,21 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
 
     diagnostics::LevelMark(wLVL0, "FormHCreate");
     f_ExitFlag = false;
-    // An uninstall start removes the scheduled task, which the schedule's own part keeps, and
-    // ends without a window.
+    const QString prefixDir = QString::fromStdString(machine_->prefixDir());
+    const QString program =
+        QFileInfo(QString::fromStdString(options.programPath)).absoluteFilePath();
+    const QString taskLibrary = QString::fromStdString(options.taskLibrary);
+    // An uninstall start removes the scheduled task and ends without a window.
     if (env_->Regime() == -1) {
+        diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler_Uninstall");
+        TScheduleTask task(*env_, prefixDir, program);
+        QString error;
+        if (task.Load(taskLibrary) && !task.Remove(error)) {
+            err << "tidora: the scheduled task could not be deleted: " << error.toStdString()
+                << '\n';
+        }
+        diagnostics::LevelMark(wLVL_DEINSTALL, "B_Exit");
+        diagnostics::LevelReset();
         return TStartOutcome::Ended;
     }
     frame::TwiniSettings& ini = env_->Ini();
@@ -123,18 +138,19 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     cExpRegime = 1;
 
     if (Regime() == 10) {
-        int scheduled = ini.ReadInteger("ALL", "SH_REGIME", cClearRegime);
-        if (scheduled == 0) {
-            scheduled = 4;
-        }
-        cClearRegime = scheduled;
+        cClearRegime = ScheduledCleanRegime(ini, cClearRegime);
         ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
         ini.Save();
     }
     diagnostics::LevelMark(wLVL_B, "FormHCreate_b_RS_CommRegime=" + std::to_string(cClearRegime));
     group.RenewActiveStatesFromRegime(cClearRegime);
-    // The installed programs, the autorun entries, the machine description and the schedule
-    // are built here by their own parts.
+    // The installed programs, the autorun entries and the machine description are built here by
+    // their own parts.
+    diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler");
+    schedule_ = std::make_unique<TScheduleTask>(*env_, prefixDir, program);
+    if (schedule_->Load(taskLibrary)) {
+        schedule_->RegisterAtStartUp();
+    }
 
     diagnostics::LevelMark(wLVL0, "FormHCreate_B_CreateForms");
     env_->SetMessEvent(nullptr, [this](frame::TMessage& message, bool& continueFlag) {
@@ -156,6 +172,7 @@ THCRForm::~THCRForm() {
     tmrProgress.stop();
     // The windows go first: they show what the objects below hold.
     view_.reset();
+    schedule_.reset();
     setup_.reset();
     diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("CurrCGroup.Free"));
     if (env_) {

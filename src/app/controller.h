@@ -36,6 +36,7 @@ class TCleanGroup;
 namespace tidora::app {
 
 class TCleanSetup;
+class TScheduleTask;
 
 // How the program was started: the prefix (--prefix DIR, else $WINEPREFIX, else ~/.wine), the
 // program file, and the rest of its command line ("S" a scheduled run, "A" a start from the
@@ -44,6 +45,8 @@ struct TStartOptions {
     std::optional<std::string> prefix;
     std::string programPath;
     std::vector<std::string> arguments;
+    // The task library to load; empty: where the program finds it.
+    std::string taskLibrary;
 };
 
 enum class TStartOutcome {
@@ -95,6 +98,8 @@ public:
     // A run's worker is at work.
     bool Running() const;
     int32_t ClearRegime() const { return cClearRegime; }
+    // The scheduled task; null before the start-up reached it.
+    TScheduleTask* Schedule() const { return schedule_.get(); }
 
 private:
     void startRun(bool cleaning);
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine_;
     frame::TwAppEnvironment* env_ = nullptr;
     std::unique_ptr<TCleanSetup> setup_;
+    std::unique_ptr<TScheduleTask> schedule_;
     std::unique_ptr<RunProgress> FProgressRec;
     std::unique_ptr<TwRunView> view_;
     TViewFactory progressDialogFactory_;

@@ -9,7 +9,7 @@ std::string oneLine(const QString& text) {
 }  // namespace
 
 void HeadlessDialogs::ShowError(const QString& text) {
-    out_ << "tidora-cli: " << oneLine(text) << std::endl;
+    out_ << program_ << ": " << oneLine(text) << std::endl;
 }
 
 void HeadlessDialogs::ShowWarning(const QString& text) {
@@ -17,12 +17,12 @@ void HeadlessDialogs::ShowWarning(const QString& text) {
 }
 
 bool HeadlessDialogs::Confirm(const QString& text) {
-    out_ << "tidora-cli: " << oneLine(text) << " (answered: Cancel)" << std::endl;
+    out_ << program_ << ": " << oneLine(text) << " (answered: Cancel)" << std::endl;
     return false;
 }
 
 bool HeadlessDialogs::AskYesNo(const QString& text) {
-    out_ << "tidora-cli: " << oneLine(text) << " (answered: No)" << std::endl;
+    out_ << program_ << ": " << oneLine(text) << " (answered: No)" << std::endl;
     return false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "frame/user_dialogs.h"
 
@@ -10,7 +12,9 @@ namespace tidora::app {
 // with its cautious choice (Cancel, No), so that nothing goes on that a user did not confirm.
 class HeadlessDialogs : public frame::UserDialogs {
 public:
-    explicit HeadlessDialogs(std::ostream& out) : out_(out) {}
+    // Each line starts with the program's name.
+    explicit HeadlessDialogs(std::ostream& out, std::string program = "tidora-cli")
+        : out_(out), program_(std::move(program)) {}
 
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
@@ -19,6 +23,7 @@ public:
 
 private:
     std::ostream& out_;
+    std::string program_;
 };
 
 }  // namespace tidora::app

@@ -7,6 +7,10 @@
 
 namespace tidora::app {
 
+int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned) {
+    return cleaned ? group.RunResult().FilesFailed + group.RunResult().RegFailed : 0;
+}
+
 bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag) {
     return aRunFlag ? group.RunResult().State == 7 : group.AnalyzeResult().State == 3;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace tidora::engine {
 class TCleanGroup;
 }
@@ -23,6 +25,9 @@ struct TRunReport {
 // The statistics must be open over the working database's result table.
 TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
                          bool aRunFlag, const QString& appVersion);
+
+// The entries a finished cleaning (cleaned) could not remove; 0 after an analysis.
+int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned);
 
 // Whether the run's own result says it went to its end: analysis state 3, cleaning state 7.
 bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag);

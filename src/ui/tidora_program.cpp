@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "app/headless_scheduled_run.h"
 #include "ui/base/desktop_clipboard.h"
 #include "ui/base/tidora_style.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -22,12 +23,15 @@ namespace tidora::ui {
 namespace {
 
 const char* const kUsage =
-    "usage: tidora [--prefix DIR]\n"
+    "usage: tidora [--prefix DIR] [s]\n"
     "\n"
     "Tidora cleans the Windows machine of a Wine prefix of junk files and invalid registry\n"
     "entries. The prefix is DIR, else $WINEPREFIX, else ~/.wine.\n"
     "\n"
     "  --prefix DIR  the Wine prefix to clean\n"
+    "  s             the scheduled run: cleans at once by the settings' regime, with only a\n"
+    "                progress dialog; without a display it prints the report instead (exit\n"
+    "                codes as tidora-cli clean's)\n"
     "  -h, --help    this text\n"
     "\n"
     "Without a display, use tidora-cli.\n";
@@ -49,6 +53,30 @@ bool displayAvailable(const std::vector<std::string>& args) {
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// The command line into options; an exit code when the program ends here (help, a usage error).
+std::optional<int> readOptions(const std::vector<std::string>& args, app::TStartOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (a == "--prefix") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::cerr << "tidora: --prefix needs a folder (see tidora --help)\n";
+                return 2;
+            }
+            options.prefix = args[++i];
+        } else if (a.rfind("--", 0) == 0) {
+            std::cerr << "tidora: unknown option " << a << " (see tidora --help)\n";
+            return 2;
+        } else {
+            options.arguments.push_back(a);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::unique_ptr<app::TwRunView> MakeMainWindow(app::THCRForm& controller) {
@@ -66,36 +94,30 @@ std::unique_ptr<app::TwRunView> MakeProgressDialog(app::THCRForm& controller) {
 
 int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& onStarted) {
     const std::vector<std::string> all(argv + 1, argv + argc);
-    for (const std::string& a : all) {
-        if (a == "-h" || a == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+    app::TStartOptions options;
+    if (const std::optional<int> end = readOptions(all, options)) {
+        return *end;
     }
     if (!displayAvailable(all)) {
+        // A scheduled run cleans all the same, without its dialog.
+        if (options.arguments.size() == 1 &&
+            QString::fromStdString(options.arguments[0]).compare(u"s", Qt::CaseInsensitive) == 0) {
+            return app::RunScheduledWithoutDisplay(argc, argv, std::move(options));
+        }
         std::cerr << "tidora: there is no display to show the window on (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set); tidora-cli works without one\n";
         return 1;
     }
     QApplication app(argc, argv);
-    app::TStartOptions options;
-    options.programPath = argv[0];
-    const QStringList args = QApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const std::string a = args[i].toStdString();
-        if (a == "--prefix") {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                std::cerr << "tidora: --prefix needs a folder (see tidora --help)\n";
-                return 2;
-            }
-            options.prefix = args[++i].toStdString();
-        } else if (a.rfind("--", 0) == 0) {
-            std::cerr << "tidora: unknown option " << a << " (see tidora --help)\n";
-            return 2;
-        } else {
-            options.arguments.push_back(a);
-        }
+    // Read again without the options Qt took for itself.
+    options = {};
+    std::vector<std::string> rest;
+    for (const QString& a : QApplication::arguments().mid(1)) {
+        rest.push_back(a.toStdString());
     }
+    readOptions(rest, options);
+    // The scheduled task starts this very file.
+    options.programPath = QCoreApplication::applicationFilePath().toStdString();
     // The controller decides when the program ends, not the last window closing.
     app.setQuitOnLastWindowClosed(false);
     app.setDesktopFileName(QStringLiteral("tidora"));

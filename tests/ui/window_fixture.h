@@ -56,8 +56,9 @@ struct WindowFixture {
         controller = std::make_unique<app::THCRForm>(dialogs, &clipboard);
         controller->onClosed = [this] { ++closes; };
         std::ostringstream err;
-        outcome = controller->FormCreate({b.prefixDir(), "tidora", std::move(arguments)},
-                                         MakeMainWindow, MakeProgressDialog, err);
+        outcome =
+            controller->FormCreate({b.prefixDir(), "tidora", std::move(arguments), taskLibrary},
+                                   MakeMainWindow, MakeProgressDialog, err);
         window = dynamic_cast<TDirectCRForm*>(controller->View());
         if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -133,6 +134,8 @@ struct WindowFixture {
     QStringList reports;
     std::vector<QString> reportCoefficients;
     int closes = 0;
+    // The task library the next start loads; empty: none is found beside the tests.
+    std::string taskLibrary;
     std::atomic<bool> paused = false;
 
 private:

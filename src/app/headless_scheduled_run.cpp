@@ -1,0 +1,105 @@
+#include "app/headless_scheduled_run.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <iostream>
+#include <sstream>
+
+#include "app/cli_command.h"
+#include "app/headless_dialogs.h"
+#include "app/run_report.h"
+#include "engine/clean_group.h"
+#include "frame/app_environment.h"
+
+namespace tidora::app {
+
+namespace {
+
+// The run's view on the terminal: a line at each tenth of the way, the report at the end, and
+// then the end of the program with the run's exit code.
+class THeadlessRunView : public TwRunView {
+public:
+    explicit THeadlessRunView(THCRForm& controller) : controller_(controller) {}
+
+    int ExitCode() const { return exitCode_; }
+
+    void SetHomedata(int, const QString& regimeName, int) override {
+        std::cerr << "tidora: scheduled cleaning, regime \"" << regimeName.toStdString() << "\""
+                  << std::endl;
+    }
+    void SetPositionData(const TwProgressRecord& p) override {
+        if (p.Position / 10 > shownTenth_) {
+            shownTenth_ = p.Position / 10;
+            std::cerr << "tidora: " << p.Position << "% " << p.itemCaption.toStdString()
+                      << std::endl;
+        }
+    }
+    void SetResultData(const TwResultRecord&) override {
+        // The report, when the run finished, comes right after this within the same step.
+        QTimer::singleShot(0, &controller_, [this] { finish(); });
+    }
+    void ShowResultReport(double, const QString& text) override {
+        reported_ = true;
+        std::cout << text.toStdString() << std::endl;
+    }
+    void ViewsRefreshed() override {}
+    void BringToFront() override {}
+
+private:
+    void finish() {
+        const engine::TCleanGroup& group = *controller_.CurrCGroup();
+        const int64_t failed = FailedEntries(group, true);
+        if (!reported_) {
+            exitCode_ = group.ProcessState() < 0 ? kExitFailed : kExitCancelled;
+            std::cerr << "tidora: the scheduled cleaning did not finish" << std::endl;
+        } else if (failed > 0) {
+            exitCode_ = kExitIncomplete;
+            std::cerr << "tidora: " << failed << " entries could not be cleaned (see the report)"
+                      << std::endl;
+        } else {
+            exitCode_ = kExitDone;
+        }
+        controller_.Environment().setLog(
+            QStringLiteral("ScheduledRun=") + QString::number(exitCode_), 0, failed);
+        controller_.aExit();
+    }
+
+    THCRForm& controller_;
+    int shownTenth_ = 0;
+    bool reported_ = false;
+    int exitCode_ = kExitFailed;
+};
+
+}  // namespace
+
+int RunScheduledWithoutDisplay(int argc, char** argv, TStartOptions options) {
+    QCoreApplication app(argc, argv);
+    options.programPath = QCoreApplication::applicationFilePath().toStdString();
+    HeadlessDialogs dialogs(std::cerr, "tidora");
+    THCRForm controller(dialogs, nullptr);
+    THeadlessRunView* view = nullptr;
+    controller.onClosed = [&view] {
+        QCoreApplication::exit(view ? view->ExitCode() : kExitFailed);
+    };
+    std::ostringstream err;
+    const TStartOutcome outcome = controller.FormCreate(
+        options, [](THCRForm&) -> std::unique_ptr<TwRunView> { return nullptr; },
+        [&view](THCRForm& c) {
+            auto made = std::make_unique<THeadlessRunView>(c);
+            view = made.get();
+            return std::unique_ptr<TwRunView>(std::move(made));
+        },
+        err);
+    std::cerr << err.str();
+    switch (outcome) {
+        case TStartOutcome::Started:
+            return controller.View() ? app.exec() : kExitFailed;
+        case TStartOutcome::Failed:
+            return kExitFailed;
+        default:
+            return kExitDone;
+    }
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,227 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTime>
+
+#include "app/cli_commands.h"
+#include "app/cli_session.h"
+#include "app/schedule_task.h"
+#include "catalog/catalog_texts.h"
+#include "frame/app_environment.h"
+
+namespace tidora::app {
+
+namespace {
+
+constexpr int kMaxEveryHours = 24 * 366;
+
+// The program the task starts: tidora beside tidora-cli (as installed), or where the build puts
+// it.
+QString windowProgram() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("tidora")), here.filePath(QStringLiteral("../ui/tidora"))}) {
+        if (QFileInfo(candidate).isExecutable()) {
+            return QDir::cleanPath(candidate);
+        }
+    }
+    return here.filePath(QStringLiteral("tidora"));
+}
+
+QString schedulerName(int32_t scheduler) {
+    switch (scheduler) {
+        case kTaskSchedulerSystemdTimer:
+            return QStringLiteral("systemd user timer");
+        case kTaskSchedulerCrontab:
+            return QStringLiteral("crontab");
+        default:
+            return QStringLiteral("unknown");
+    }
+}
+
+QString intervalText(int32_t minutes) {
+    if (minutes <= 0) {
+        return QStringLiteral("not one Tidora wrote");
+    }
+    return minutes % 60 == 0 ? QStringLiteral("every %1 hours").arg(minutes / 60)
+                             : QStringLiteral("every %1 minutes").arg(minutes);
+}
+
+int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& io) {
+    QString error;
+    const std::optional<TScheduledTask> found = task.Read(error);
+    if (!found && !error.isEmpty()) {
+        io.err << "tidora-cli: the scheduled task cannot be read: " << error.toStdString() << '\n';
+        return kExitFailed;
+    }
+    int32_t clRegime = ini.ReadInteger("USER", "CL_REGIME", 2);
+    clRegime = clRegime == 0 ? 4 : clRegime;
+    const int32_t regime = ScheduledCleanRegime(ini, clRegime);
+    const QString state = !found ? QStringLiteral("absent")
+                                 : (found->enabled ? QStringLiteral("on") : QStringLiteral("off"));
+    const QString next = found && found->nextRun.isValid()
+                             ? found->nextRun.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                             : QString();
+    if (json) {
+        QJsonObject o{
+            {QStringLiteral("name"), task.Name()},
+            {QStringLiteral("state"), state},
+            {QStringLiteral("regime"), regime},
+            {QStringLiteral("regimeName"), catalog::GetRegimeName(regime)},
+        };
+        if (found) {
+            o[QStringLiteral("scheduler")] = schedulerName(found->scheduler);
+            o[QStringLiteral("enabled")] = found->enabled;
+            o[QStringLiteral("nextRun")] = next.isEmpty() ? QJsonValue() : QJsonValue(next);
+            o[QStringLiteral("intervalMinutes")] = found->intervalMinutes;
+            o[QStringLiteral("program")] = found->program;
+            o[QStringLiteral("parameters")] = found->parameters;
+            o[QStringLiteral("environment")] = found->environment;
+        }
+        io.out << QJsonDocument(o).toJson().toStdString();
+        return kExitDone;
+    }
+    QString text = QStringLiteral("Task:      ") + task.Name() + u'\n';
+    if (!found) {
+        text += QStringLiteral("State:     absent (Tidora's next start creates it)\n");
+    } else {
+        text += QStringLiteral("State:     ") + state + QStringLiteral(" (") +
+                schedulerName(found->scheduler) + QStringLiteral(")\n") +
+                QStringLiteral("Next run:  ") + (next.isEmpty() ? QStringLiteral("none") : next) +
+                u'\n' + QStringLiteral("Interval:  ") + intervalText(found->intervalMinutes) +
+                u'\n' + QStringLiteral("Starts:    ") + found->environment + u' ' + found->program +
+                u' ' + found->parameters + u'\n';
+    }
+    text += QStringLiteral("Regime:    %1 (%2)\n").arg(regime).arg(catalog::GetRegimeName(regime));
+    io.out << text.toStdString();
+    return kExitDone;
+}
+
+int parseInt(const QString& text, const char* option, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high) {
+        throw UsageError(std::string(option) + " must be a whole number from " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    }
+    return value;
+}
+
+int runSchedule(const CliArguments& args, const CliIo& io) {
+    const QStringList words = args.arguments();
+    const QString action = words.value(0);
+    static const QStringList kActions{QStringLiteral("set"), QStringLiteral("on"),
+                                      QStringLiteral("off"), QStringLiteral("remove")};
+    if (words.size() > 1 || (!action.isEmpty() && !kActions.contains(action))) {
+        throw UsageError("unexpected argument '" + words.last().toStdString() + "'");
+    }
+    const bool setting = action == u"set";
+    for (const char* option : {"every", "at", "regime"}) {
+        if (!setting && args.isSet(QLatin1String(option))) {
+            throw UsageError(std::string("--") + option + " goes only with 'schedule set'");
+        }
+    }
+    if (!action.isEmpty() && args.isSet(QStringLiteral("json"))) {
+        throw UsageError("--json goes only with showing the schedule");
+    }
+    int everyHours = 0;
+    std::optional<QTime> at;
+    int regime = -1;
+    if (setting) {
+        if (!args.isSet(QStringLiteral("every"))) {
+            throw UsageError("'schedule set' needs --every HOURS");
+        }
+        everyHours = parseInt(args.value(QStringLiteral("every")), "--every", 1, kMaxEveryHours);
+        if (args.isSet(QStringLiteral("at"))) {
+            at = QTime::fromString(args.value(QStringLiteral("at")), QStringLiteral("H:mm"));
+            if (!at->isValid()) {
+                throw UsageError("--at must be a time of day as HH:MM");
+            }
+        }
+        if (args.isSet(QStringLiteral("regime"))) {
+            regime = parseInt(args.value(QStringLiteral("regime")), "--regime", 1, 4);
+        }
+    }
+
+    // Changes go into the settings a running Tidora would write back.
+    const std::unique_ptr<CliSession> session =
+        CliSession::open(args.prefix(), io.programPath, !action.isEmpty(), io.err);
+    if (!session) {
+        return kExitFailed;
+    }
+    TScheduleTask task(session->env(), QString::fromStdString(session->prefixDir()),
+                       windowProgram());
+    if (!task.Load()) {
+        io.err << "tidora-cli: the task library (libtidora-tasks.so) was not found, so "
+                  "scheduling is off\n";
+        return kExitFailed;
+    }
+    frame::TwiniSettings& ini = session->env().Ini();
+    if (action.isEmpty()) {
+        return show(task, ini, args.isSet(QStringLiteral("json")), io);
+    }
+    QString error;
+    bool done = false;
+    if (setting) {
+        QDateTime start = ini.ReadDatetime("PLANNING", "Time", QDateTime::currentDateTime());
+        if (at) {
+            start = QDateTime(QDate::currentDate(), *at);
+        }
+        done = task.Apply(everyHours * 60, start, regime, error);
+    } else if (action == u"remove") {
+        done = task.Remove(error);
+        // Off in the settings too: the next start of Tidora creates it again.
+        QString storeError;
+        if (!task.StoreEnabled(false, storeError)) {
+            done = false;
+            error += (error.isEmpty() ? QString() : QStringLiteral("; ")) + storeError;
+        }
+    } else {
+        done = task.SetEnabled(action == u"on", error);
+    }
+    if (!done) {
+        io.err << "tidora-cli: " << error.toStdString() << '\n';
+        return kExitFailed;
+    }
+    return show(task, ini, false, io);
+}
+
+}  // namespace
+
+const CliCommand& scheduleCommand() {
+    static const CliCommand command{
+        QStringLiteral("schedule"),
+        QStringLiteral("show or change the scheduled cleaning"),
+        QStringLiteral("[set --every HOURS [--at HH:MM] [--regime N] | on | off | remove] "
+                       "[--prefix DIR] [--json]"),
+        QStringLiteral(
+            "Without an action, shows the prefix's scheduled task as the host has it: on, off or\n"
+            "absent, the next run the host reports, the interval, what it starts and the regime\n"
+            "a scheduled run cleans by. The task is a systemd user timer, or a line of your\n"
+            "crontab where no user systemd instance answers; it starts 'tidora s' with\n"
+            "WINEPREFIX set to the prefix. Tidora creates it at its start unless it exists.\n"
+            "'set' replaces it by one every HOURS hours (a day and longer: whole days) from\n"
+            "HH:MM today (default: the time stored before, else now), cleaning by regime N\n"
+            "when given; 'on' and 'off' switch it at once; 'remove' deletes it (a task that\n"
+            "cannot be deleted is switched off) and keeps the schedule off, so that the next\n"
+            "start of Tidora creates it switched off. Changes are refused while Tidora runs."),
+        QStringLiteral("[set | on | off | remove]"),
+        {{{QStringLiteral("every")},
+          QStringLiteral("HOURS"),
+          QStringLiteral("with set: hours between runs (1 to 8784)")},
+         {{QStringLiteral("at")},
+          QStringLiteral("HH:MM"),
+          QStringLiteral("with set: the time of day of the first run")},
+         {{QStringLiteral("regime")},
+          QStringLiteral("N"),
+          QStringLiteral("with set: 1 quick, 2 optimal, 3 full, 4 the user's own selection")},
+         prefixOption(),
+         jsonOption()},
+        runSchedule,
+    };
+    return command;
+}
+
+}  // namespace tidora::app

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "frame/task_item_record.h"
+
+namespace tidora::frame {
+class TwAppEnvironment;
+class TwiniSettings;
+}  // namespace tidora::frame
+
+namespace tidora::app {
+
+// The parameter the task starts the program with.
+inline const QString kScheduledRunParameter = QStringLiteral("s");
+
+// The task's name: the program's short name and the prefix, so that each prefix (with settings of
+// its own) has its own task. Readable in the host's task lists, unique by a hash of the path.
+QString ScheduleTaskName(const std::string& shortName, const QString& prefixDir);
+
+// The clean regime of a scheduled run: the schedule's own ("PLANNING" / "Regime") when it is one,
+// else "ALL" / "SH_REGIME", else the user's (clRegime); 0 stands for 4.
+int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime);
+
+// The task as the host has it.
+struct TScheduledTask {
+    bool enabled = false;
+    QDateTime nextRun;            // invalid: none due
+    int32_t intervalMinutes = 0;  // 0: a schedule the library did not write
+    QString program;
+    QString parameters;
+    QString environment;
+    int32_t scheduler = kTaskSchedulerNone;
+};
+
+// The program's scheduled task over the task library: the task it wants (F_task, from the
+// settings' "PLANNING" section), its working copy (F_tmpTask), and whether scheduling works
+// (TSEnabled). Calls come on the main thread; the library is unloaded with this object.
+class TScheduleTask {
+public:
+    // program: the program the task starts (a full path); prefixDir: the machine it cleans.
+    TScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir, const QString& program);
+    ~TScheduleTask();
+    TScheduleTask(const TScheduleTask&) = delete;
+    TScheduleTask& operator=(const TScheduleTask&) = delete;
+
+    // Loads the library (the file when given); without it scheduling stays off.
+    bool Load(const QString& libraryFile = QString());
+    // The start-up's registration: an existing task keeps its times and is switched on or off
+    // as "PLANNING" / "Enabled" says; an absent one is created (and switched off when so set).
+    void RegisterAtStartUp();
+    bool TSEnabled() const { return FTSEnabled; }
+    const QString& Name() const { return name_; }
+
+    // Writes "PLANNING" / "Enabled" and saves the settings.
+    bool StoreEnabled(bool enabled, QString& error);
+    // StoreEnabled, and the task switched at once; false with the reason.
+    bool SetEnabled(bool enabled, QString& error);
+    // Replaces the task by one of this interval from this start; only then are the "PLANNING"
+    // keys written (with the regime when it is 1..4). The task stays off when "Enabled" is off.
+    bool Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime, QString& error);
+    // Deletes the task; one that cannot be deleted is switched off instead, so it cleans no more.
+    // False when it could not be deleted.
+    bool Remove(QString& error);
+    // The task as the host has it; nullopt when there is none (error empty) or it cannot be read.
+    std::optional<TScheduledTask> Read(QString& error);
+
+private:
+    void setText(std::u16string& storage, const char16_t*& field, const QString& value);
+
+    frame::TwAppEnvironment& env_;
+    QString name_;
+    std::u16string nameText_, userText_, programText_, parametersText_, commentText_,
+        environmentText_;
+    TeTaskItemRecord F_task{};
+    TeTaskItemRecord F_tmpTask{};
+    TeTaskItemRecord* f_ptask = &F_task;
+    bool FTSEnabled = false;
+};
+
+}  // namespace tidora::app

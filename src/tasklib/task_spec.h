@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tidora::tasklib {
+
+// One scheduled task as the host schedulers hold it: what it starts, with which environment, and
+// when. Read back, it also says whether it is switched on and when it starts next.
+struct TaskSpec {
+    QString name;
+    QString description;
+    QString program;          // an absolute path
+    QStringList arguments;    // words, each passed as one argument
+    QStringList environment;  // NAME=value
+    QDateTime start;          // the first start
+    int intervalMinutes = 0;  // 0: the host's schedule is not one this library writes
+    bool enabled = false;
+    QDateTime nextRun;  // invalid: none due
+};
+
+// Names go into file names and crontab comments: letters, digits, '_', '.', '-', '@', up to 200
+// characters, not starting with '.' or '-'.
+bool validTaskName(const QString& name);
+
+// A text a scheduler may carry in one line: no control characters.
+bool oneLineText(const QString& text);
+
+}  // namespace tidora::tasklib

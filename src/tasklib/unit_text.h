@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tidora::tasklib {
+
+// Values in systemd unit files. A quoted word keeps spaces, quotes and backslashes; specifiers
+// ('%') and, in a command's arguments, variables ('$') are doubled so that they stay as they are.
+// The program itself is never expanded, and must not hold quotes or backslashes at all.
+QString quotedProgram(const QString& program);
+QString quotedArgument(const QString& word);
+QString quotedEnvironmentEntry(const QString& entry);
+QString plainUnitValue(const QString& text);
+
+// The words of an ExecStart= or Environment= value, quotes and escapes undone; commandLine says
+// whether "$$" stands for "$" after the first word.
+QStringList unitWords(const QString& value, bool commandLine);
+
+// The values of every "key=" line of the unit text, in order.
+QStringList unitValues(const QString& text, const QString& key);
+
+}  // namespace tidora::tasklib

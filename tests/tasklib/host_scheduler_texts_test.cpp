@@ -1,0 +1,165 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
+
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/temp_dir.h"
+#include "tasklib/systemd_user_timer.h"
+#include "tasklib/unit_text.h"
+#include "tasklib/user_crontab.h"
+
+namespace tidora::tasklib {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;  // both outputs
+};
+
+ToolRun runTool(const QString& tool, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, arguments);
+    if (!p.waitForStarted(10000)) {
+        return {};
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAll())};
+}
+
+bool toolThere(const char* tool) {
+    return QProcess::execute(
+               QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("command -v %1 >/dev/null").arg(tool)}) == 0;
+}
+
+// A task whose texts hold what unit files and shells treat specially (a program's path with
+// quotes or backslashes systemd refuses to start at all).
+TaskSpec awkwardTask(const std::string& folder) {
+    TaskSpec t;
+    t.name = QStringLiteral("Tidora-test-1a2b3c4d");
+    t.description = QStringLiteral("Tidora: scheduled cleaning of 100% \"odd\" $HOME");
+    t.program = QString::fromStdString(folder) + QStringLiteral("/my bin $y%z/tidora");
+    t.arguments = {QStringLiteral("s")};
+    t.environment = {QStringLiteral("WINEPREFIX=/home/anna/My \"Games\" $1 %d\\x/.wine")};
+    t.start = QDateTime::fromString(QStringLiteral("2026-12-13 02:30"),
+                                    QStringLiteral("yyyy-MM-dd HH:mm"));
+    t.intervalMinutes = 360;
+    return t;
+}
+
+// The units systemd itself reads without a word of complaint, and they give back exactly the
+// program, its argument and its environment.
+TEST(SystemdUnits, SystemdAcceptsThemAndTheyKeepEveryCharacter) {
+    if (!toolThere("systemd-analyze")) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    testing::TempDir tmp;
+    const TaskSpec task = awkwardTask(tmp.path());
+    testing::writeFile(task.program.toStdString(), "#!/bin/sh\n");
+    chmod(task.program.toLocal8Bit().constData(), 0755);
+    const std::string service = tmp / (task.name.toStdString() + ".service");
+    const std::string timer = tmp / (task.name.toStdString() + ".timer");
+    testing::writeFile(service, systemd::serviceText(task).toStdString());
+    testing::writeFile(timer, systemd::timerText(task).toStdString());
+
+    const ToolRun verify = runTool(
+        QStringLiteral("systemd-analyze"),
+        {QStringLiteral("verify"), QString::fromStdString(timer), QString::fromStdString(service)});
+    EXPECT_EQ(verify.exitCode, 0);
+    EXPECT_EQ(verify.out.trimmed().toStdString(), "") << "systemd complained";
+
+    const QString serviceText = systemd::serviceText(task);
+    QStringList exec =
+        unitWords(unitValues(serviceText, QStringLiteral("ExecStart")).value(0), true);
+    EXPECT_EQ(exec.takeFirst(), task.program);
+    EXPECT_EQ(exec, task.arguments);
+    EXPECT_EQ(unitWords(unitValues(serviceText, QStringLiteral("Environment")).value(0), false),
+              task.environment);
+    const QString timerText = systemd::timerText(task);
+    EXPECT_EQ(unitValues(timerText, QStringLiteral("Persistent")), QStringList{"true"});
+    EXPECT_EQ(unitValues(timerText, QStringLiteral("Unit")),
+              QStringList{task.name + QStringLiteral(".service")});
+}
+
+// The user's real crontab, kept as it was: the tool itself must take the lines (it refuses a
+// malformed one), list them, and have exactly its old text back after the task is deleted.
+class RealCrontab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!toolThere("crontab")) {
+            GTEST_SKIP() << "crontab is not installed";
+        }
+        // Another test run on the same machine waits: both would put back their own old text.
+        lock_.setStaleLockTime(0);
+        ASSERT_TRUE(lock_.tryLock(120000));
+        const ToolRun before = runTool(QStringLiteral("crontab"), {QStringLiteral("-l")});
+        if (before.exitCode == 0) {
+            original_ = before.out;
+        } else if (!before.out.contains(QStringLiteral("no crontab for"))) {
+            GTEST_SKIP() << "the crontab cannot be read: " << before.out.toStdString();
+        }
+    }
+    void TearDown() override {
+        if (IsSkipped()) {
+            return;
+        }
+        if (original_) {
+            runTool(QStringLiteral("crontab"), {QStringLiteral("-")}, original_->toUtf8());
+        } else {
+            runTool(QStringLiteral("crontab"), {QStringLiteral("-r")});
+        }
+    }
+    QString listed() { return runTool(QStringLiteral("crontab"), {QStringLiteral("-l")}).out; }
+
+    std::optional<QString> original_;
+    QLockFile lock_{QDir::tempPath() + QStringLiteral("/tidora-real-crontab-test.lock")};
+};
+
+TEST_F(RealCrontab, TakesListsAndGivesBackTheTasks) {
+    testing::TempDir tmp;
+    QString error;
+    std::vector<TaskSpec> tasks;
+    for (const auto& [suffix, minutes] :
+         {std::pair{"daily", 1440}, {"hours", 360}, {"weekly", 7 * 1440}, {"days", 2 * 1440}}) {
+        TaskSpec t;
+        t.name = QStringLiteral("Tidora-crontab-test-") + QLatin1String(suffix);
+        t.program = QStringLiteral("/nonexistent/it's/tidora");
+        t.arguments = {QStringLiteral("s")};
+        t.environment = {QStringLiteral("WINEPREFIX=/home/o'brien/.wine")};
+        t.start = QDateTime::currentDateTime().addSecs(6 * 3600);
+        t.intervalMinutes = minutes;
+        ASSERT_TRUE(crontab::writeTask(t, error)) << error.toStdString();
+        tasks.push_back(t);
+    }
+    const QString withTasks = listed();
+    for (const TaskSpec& t : tasks) {
+        SCOPED_TRACE(t.name.toStdString());
+        const std::optional<TaskSpec> back = crontab::readTask(t.name, error);
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_TRUE(withTasks.contains(t.name));
+        EXPECT_EQ(back->program, t.program);
+        EXPECT_EQ(back->arguments, t.arguments);
+        EXPECT_EQ(back->environment, t.environment);
+        EXPECT_EQ(back->intervalMinutes, t.intervalMinutes);
+        EXPECT_TRUE(back->enabled);
+    }
+    ASSERT_TRUE(crontab::setTaskEnabled(tasks[0].name, false, error)) << error.toStdString();
+    EXPECT_FALSE(crontab::readTask(tasks[0].name, error)->enabled);
+    for (const TaskSpec& t : tasks) {
+        ASSERT_TRUE(crontab::deleteTask(t.name, error)) << error.toStdString();
+    }
+    EXPECT_EQ(listed(), original_.value_or(QString()));
+}
+
+}  // namespace
+}  // namespace tidora::tasklib
