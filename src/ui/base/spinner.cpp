@@ -11,7 +11,15 @@ TSpinner::TSpinner(QWidget* parent, int side)
     animation_.setEndValue(360.0);
     animation_.setDuration(1000);
     animation_.setLoopCount(-1);
-    connect(&animation_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // The ring turns in steps of 15 degrees, 24 a second: smooth to the eye, and the window is
+    // not repainted at the screen's full rate while a run needs the processor.
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const int step = static_cast<int>(value.toDouble() / kStepDegrees);
+        if (step != step_) {
+            step_ = step;
+            update();
+        }
+    });
 }
 
 void TSpinner::StartRotation() {
@@ -40,7 +48,7 @@ void TSpinner::paintEvent(QPaintEvent*) {
     const QRectF box(0, 0, width(), height());
     if (IsRotating()) {
         p.translate(box.center());
-        p.rotate(animation_.currentValue().toDouble());
+        p.rotate(step_ * kStepDegrees);
         p.translate(-box.center());
         image_.paint(&p, rect());
     } else if (glyph_ != kNoGlyph) {

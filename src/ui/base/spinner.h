@@ -25,7 +25,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr double kStepDegrees = 15;
+
     QVariantAnimation animation_;
+    int step_ = 0;
     QIcon image_;
     Glyph glyph_ = kNoGlyph;
 };
