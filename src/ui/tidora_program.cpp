@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "app/controller.h"
-#include "app/headless_scheduled_run.h"
+#include "app/headless_start.h"
+#include "frame/app_environment.h"
 #include "ui/base/desktop_clipboard.h"
 #include "ui/base/tidora_style.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -99,10 +100,13 @@ int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& 
         return *end;
     }
     if (!displayAvailable(all)) {
-        // A scheduled run cleans all the same, without its dialog.
-        if (options.arguments.size() == 1 &&
-            QString::fromStdString(options.arguments[0]).compare(u"s", Qt::CaseInsensitive) == 0) {
-            return app::RunScheduledWithoutDisplay(argc, argv, std::move(options));
+        // A scheduled run cleans all the same, without its dialog; an uninstall start never
+        // shows a window.
+        const bool scheduled =
+            options.arguments.size() == 1 &&
+            QString::fromStdString(options.arguments[0]).compare(u"s", Qt::CaseInsensitive) == 0;
+        if (scheduled || frame::regimeFromCommandLine(options.arguments) == -1) {
+            return app::RunWithoutDisplay(argc, argv, std::move(options));
         }
         std::cerr << "tidora: there is no display to show the window on (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set); tidora-cli works without one\n";

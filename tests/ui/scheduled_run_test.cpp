@@ -45,9 +45,9 @@ TEST(ScheduledTask, AStartRegistersItAndAnUninstallStartDeletesIt) {
     EXPECT_FALSE(std::filesystem::exists(timer));
 }
 
-// `tidora s` where no display is: the same cleaning, its report on the output, the run in the
-// history. While the prefix's wineserver runs the registry entries fail, and the exit code says
-// so.
+// `tidora s` (and an uninstall start) where no display is: the same cleaning, its report on the
+// output, the run in the history. While the prefix's wineserver runs the registry entries fail, and
+// the exit code says so.
 class HeadlessScheduledRun : public ::testing::Test {
 protected:
     HeadlessScheduledRun() : f(2) {
@@ -55,7 +55,7 @@ protected:
         f.controller.reset();
     }
 
-    QProcess::ExitStatus run(int& exitCode) {
+    QProcess::ExitStatus run(int& exitCode, const QString& argument = QStringLiteral("s")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
             env.remove(QLatin1String(name));
@@ -64,7 +64,7 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(f.tmp / "servers"));
         QProcess tidora;
         tidora.setProcessEnvironment(env);
-        tidora.start(QStringLiteral(TIDORA_GUI_PATH), {QStringLiteral("s")});
+        tidora.start(QStringLiteral(TIDORA_GUI_PATH), {argument});
         EXPECT_TRUE(tidora.waitForFinished(120000));
         out = QString::fromUtf8(tidora.readAllStandardOutput());
         err = QString::fromUtf8(tidora.readAllStandardError());
@@ -112,6 +112,34 @@ TEST_F(HeadlessScheduledRun, RegistryEntriesFailWhileTheWineserverRuns) {
     EXPECT_TRUE(err.contains(QStringLiteral("could not be cleaned"))) << err.toStdString();
     EXPECT_FALSE(f.exists(testing::kTemp + "\\junk0.tmp")) << "the files went all the same";
     EXPECT_EQ(history().size(), 1);
+}
+
+// While the program runs, the task's start ends at once and cleans nothing.
+TEST_F(HeadlessScheduledRun, EndsAtOnceWhileTheProgramRuns) {
+    f.start();
+    ASSERT_NE(f.window, nullptr);
+    int exitCode = -1;
+    ASSERT_EQ(run(exitCode), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    EXPECT_TRUE(f.exists(testing::kTemp + "\\junk0.tmp"));
+    EXPECT_TRUE(f.reports.isEmpty());
+}
+
+// An uninstall start needs no display either; while the program runs it ends before it deletes.
+TEST_F(HeadlessScheduledRun, AnUninstallStartDeletesTheTaskUnlessTheProgramRuns) {
+    f.taskLibrary = TIDORA_TASK_LIBRARY;
+    f.start();
+    const std::string timer = timerOf(tools, *f.controller);
+    ASSERT_TRUE(std::filesystem::exists(timer));
+    int exitCode = -1;
+    ASSERT_EQ(run(exitCode, QStringLiteral("/uninstall")), QProcess::NormalExit);
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(timer));
+    f.controller.reset();
+    ASSERT_EQ(run(exitCode, QStringLiteral("/uninstall")), QProcess::NormalExit);
+    EXPECT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(timer));
 }
 
 }  // namespace

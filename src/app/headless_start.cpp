@@ -1,4 +1,4 @@
-#include "app/headless_scheduled_run.h"
+#include "app/headless_start.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-int RunScheduledWithoutDisplay(int argc, char** argv, TStartOptions options) {
+int RunWithoutDisplay(int argc, char** argv, TStartOptions options) {
     QCoreApplication app(argc, argv);
     options.programPath = QCoreApplication::applicationFilePath().toStdString();
     HeadlessDialogs dialogs(std::cerr, "tidora");
