@@ -277,7 +277,8 @@ TEST_F(WineFilesTest, AnOpenFolderEntersOnlyRealSubfoldersByTheirListedNames) {
     ASSERT_TRUE(deep);
     EXPECT_EQ(names(*deep), (std::map<std::string, uint32_t>{{"x.tmp", FileAttr::Archive}}));
 
-    for (const char* name : {"link", "file.tmp", "missing", "PLAIN"}) {
+    for (const char* name : {"link", "file.tmp", "missing", "PLAIN", "..", ".", "", "plain/..",
+                             "odd\xEF\x9F\xBF/deep"}) {
         EXPECT_FALSE(temp->subfolder(name)) << name;
     }
     ASSERT_TRUE(listed.count("plain"));

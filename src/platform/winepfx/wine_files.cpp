@@ -113,8 +113,14 @@ public:
     }
 
     std::unique_ptr<OpenFolder> subfolder(std::string_view name) const override {
-        UniqueFd fd(openat(fd_.get(), textToUnixName(name).c_str(),
-                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        // One name of this folder, never a way up or further down.
+        const std::string unixName = textToUnixName(name);
+        if (unixName.empty() || unixName == "." || unixName == ".." ||
+            unixName.find('/') != std::string::npos) {
+            return nullptr;
+        }
+        UniqueFd fd(
+            openat(fd_.get(), unixName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         return fd ? std::make_unique<WineOpenFolder>(std::move(fd)) : nullptr;
     }
 
