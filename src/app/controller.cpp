@@ -8,6 +8,7 @@
 
 #include "app/clean_setup.h"
 #include "app/cli_session.h"
+#include "app/network_services.h"
 #include "app/schedule_task.h"
 #include "catalog/catalog_items.h"
 #include "diagnostics/code_trace.h"
@@ -29,6 +30,7 @@ constexpr std::string_view wLVL_Im = "wLVL_Im";
 constexpr std::string_view wLVL_B = "wLVL_B";
 constexpr std::string_view w_USERTYPESTR = "w_USERTYPESTR";
 constexpr std::string_view wLVL_DEINSTALL = "wLVL_DEINSTALL";
+constexpr std::string_view wLVL_ERR_R = "wLVL_ERR_R";
 
 // The command line is exactly this one word, in any case.
 bool onlyArgument(const std::vector<std::string>& args, const char* word) {
@@ -156,11 +158,16 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     env_->SetMessEvent(nullptr, [this](frame::TMessage& message, bool& continueFlag) {
         DoExt_InstanceMessage(message, continueFlag);
     });
+    network_ = std::make_unique<TNetworkServices>(*env_, *machine_, dialogs_);
     if (Regime() == 10) {
         aRun();
     } else {
         view_ = mainWindow(*this);
         view_->BringToFront();
+        network_->StartUpdateCheck(options.arguments);
+    }
+    if (!network_->StartReportPageRequest()) {
+        diagnostics::LevelMark(wLVL_ERR_R, "Error create req!");
     }
     diagnostics::LevelMark(wLVL0, "FormHCreate_a");
     return TStartOutcome::Started;
@@ -170,6 +177,8 @@ THCRForm::~THCRForm() {
     diagnostics::LevelReset();
     f_ExitFlag = true;
     tmrProgress.stop();
+    // A late answer of the report page is dropped; the request and update threads end first.
+    network_.reset();
     // The windows go first: they show what the objects below hold.
     view_.reset();
     schedule_.reset();

@@ -37,6 +37,7 @@ namespace tidora::app {
 
 class TCleanSetup;
 class TScheduleTask;
+class TNetworkServices;
 
 // How the program was started: the prefix (--prefix DIR, else $WINEPREFIX, else ~/.wine), the
 // program file, and the rest of its command line ("S" a scheduled run, "A" a start from the
@@ -100,6 +101,8 @@ public:
     int32_t ClearRegime() const { return cClearRegime; }
     // The scheduled task; null before the start-up reached it.
     TScheduleTask* Schedule() const { return schedule_.get(); }
+    // The report page, the update check and the mail parameters; null before the start-up.
+    TNetworkServices* Network() const { return network_.get(); }
 
 private:
     void startRun(bool cleaning);
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<TScheduleTask> schedule_;
     std::unique_ptr<RunProgress> FProgressRec;
     std::unique_ptr<TwRunView> view_;
+    std::unique_ptr<TNetworkServices> network_;
     TViewFactory progressDialogFactory_;
 
     TwResultRecord FResultRec;

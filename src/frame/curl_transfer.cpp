@@ -11,11 +11,6 @@ namespace tidora::frame {
 
 namespace {
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -45,7 +40,7 @@ TransferResult perform(const std::string& url, const TransferOptions& options,
     if (options.httpsOnly && !IsHttpsUrl(url)) {
         return failure("EHttpsRequired", "only https addresses are fetched: " + url);
     }
-    globalInit();
+    InitNetworkLibrary();
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) {
         return failure("ENetworkInit", "the network library could not start");
@@ -126,6 +121,11 @@ TransferResult HttpGet(const std::string& url, const TransferOptions& options) {
 TransferResult HttpPost(const std::string& url, const std::string& contentType,
                         const std::string& body, const TransferOptions& options) {
     return perform(url, options, &contentType, &body);
+}
+
+void InitNetworkLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string TrustedCaFile() {

@@ -30,6 +30,9 @@ TransferResult HttpGet(const std::string& url, const TransferOptions& options);
 TransferResult HttpPost(const std::string& url, const std::string& contentType,
                         const std::string& body, const TransferOptions& options);
 
+// Starts the network library once per process; every transfer calls it first.
+void InitNetworkLibrary();
+
 // The bundle named by TIDORA_CA_FILE, empty when unset.
 std::string TrustedCaFile();
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "frame/update_check.h"
+
 namespace tidora::frame {
 
 // The modal messages the logic shows. The window implements them with message boxes; the
@@ -17,6 +19,22 @@ public:
     virtual bool Confirm(const QString& text) = 0;
     // An error message with Yes and No: true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
+
+    // Without a window (the command line, tests) these answer as a user who declines.
+    // A notice to the user under its caption, with one OK button.
+    virtual void ShowInformation(const QString& caption, const QString& text) {
+        static_cast<void>(caption);
+        static_cast<void>(text);
+    }
+    // The offer of a newer version.
+    virtual TOfferAnswer OfferUpdate(const TUpdateOffer& offer) {
+        static_cast<void>(offer);
+        return {};
+    }
+    // Opens a web address in the user's browser.
+    virtual void OpenInBrowser(const QString& url) { static_cast<void>(url); }
+    // Whether usage events may be sent; asked once.
+    virtual bool AskAnalyticsConsent() { return false; }
 };
 
 }  // namespace tidora::frame

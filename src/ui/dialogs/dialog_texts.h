@@ -33,4 +33,14 @@ inline constexpr char16_t kPercent[] = u"%";
 inline constexpr char16_t kProgressName[] = u"Ход выполнения";
 inline constexpr char16_t kStateImageName[] = u"Состояние операции";
 
+// The offer of a newer version.
+inline constexpr char16_t kUpdateTitle[] = u"Обнаружена новая версия программы";
+inline constexpr char16_t kUpdateSkip[] = u"пропустить эту версию";
+inline constexpr char16_t kUpdateDownload[] = u"Перейти на страницу загрузки";
+
+// The question asked once before any usage event is sent.
+inline constexpr char16_t kAnalyticsConsent[] =
+    u"Разрешить программе отправлять разработчику анонимные сведения об использовании и "
+    u"ошибках?\r\nИзменить решение можно в файле настроек (раздел NETWORK).";
+
 }  // namespace tidora::ui::texts

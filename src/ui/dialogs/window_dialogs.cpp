@@ -1,10 +1,14 @@
 #include "ui/dialogs/window_dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <algorithm>
 
+#include "ui/dialogs/dialog_texts.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/dialogs/update_offer_dialog.h"
 
 namespace tidora::ui {
 
@@ -42,6 +46,22 @@ bool TWindowDialogs::Confirm(const QString& text) {
 bool TWindowDialogs::AskYesNo(const QString& text) {
     return ask(text, TMessageCRForm::kYesButton | TMessageCRForm::kNoButton,
                TMessageCRForm::kNoButton, kQuestionColor) == TMessageCRForm::kYesButton;
+}
+
+void TWindowDialogs::ShowInformation(const QString& caption, const QString& text) {
+    ShowMessageText(caption, text);
+}
+
+frame::TOfferAnswer TWindowDialogs::OfferUpdate(const frame::TUpdateOffer& offer) {
+    return ShowUpdateOffer(offer);
+}
+
+void TWindowDialogs::OpenInBrowser(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+bool TWindowDialogs::AskAnalyticsConsent() {
+    return AskYesNo(QString::fromUtf16(texts::kAnalyticsConsent));
 }
 
 }  // namespace tidora::ui

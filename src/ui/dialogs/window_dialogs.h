@@ -12,6 +12,10 @@ public:
     void ShowWarning(const QString& text) override;
     bool Confirm(const QString& text) override;
     bool AskYesNo(const QString& text) override;
+    void ShowInformation(const QString& caption, const QString& text) override;
+    frame::TOfferAnswer OfferUpdate(const frame::TUpdateOffer& offer) override;
+    void OpenInBrowser(const QString& url) override;
+    bool AskAnalyticsConsent() override;
 };
 
 }  // namespace tidora::ui

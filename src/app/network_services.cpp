@@ -1,0 +1,146 @@
+#include "app/network_services.h"
+
+#include <QDateTime>
+
+#include "diagnostics/level_checkpoints.h"
+#include "frame/app_environment.h"
+#include "frame/curl_transfer.h"
+#include "frame/html_text.h"
+#include "frame/network_settings.h"
+#include "frame/update_check.h"
+#include "frame/user_dialogs.h"
+
+namespace tidora::app {
+
+namespace {
+
+constexpr int kReportRequestType = 1;
+const char16_t kUserInfoCaption[] = u"Информация для пользователя";
+const char16_t kBadMailCode[] =
+    u"Следует ввести корректный код для параметров\r\nОбратитесь к разработчику для получения "
+    u"нужного кода";
+
+}  // namespace
+
+TNetworkServices::TNetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
+                                   frame::UserDialogs& dialogs)
+    : env_(env), machine_(machine), dialogs_(dialogs) {
+    tmr_AppInformation.setInterval(5000);
+    tmr_AppInformation.setSingleShot(true);
+    connect(&tmr_AppInformation, &QTimer::timeout, this, [this] { tmr_AppInformationTimer(); });
+}
+
+TNetworkServices::~TNetworkServices() {
+    exiting_ = true;
+    frame::StopReqSlot(0);
+}
+
+bool TNetworkServices::StartReportPageRequest() {
+    const QString host = frame::ConfiguredHost(env_.Ini(), frame::kReportHostKey);
+    if (host.isEmpty()) {
+        return false;
+    }
+    frame::TreqHttpsRecord req;
+    frame::ClearReqRecord(req);
+    // Over https only: the page may replace where crash reports are mailed.
+    req.rProtocol = QStringLiteral("https");
+    req.rURL = QStringLiteral("https://") + host + QStringLiteral("/breports.html");
+    req.rType = kReportRequestType;
+    req.rTimeout = 7000;
+    req.beforeTimeout = reportDelayMs;
+    return frame::StartReqSlot(
+        0, req, [this](const frame::TreqHttpsRecord& r, const frame::TrespHttpsRecord& a) {
+            DoReportResponse(r, a);
+        });
+}
+
+void TNetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
+                                        const frame::TrespHttpsRecord& aResp) {
+    if (aResp.aState != 0 || exiting_) {
+        return;
+    }
+    // A page that did not come over a checked TLS connection changes nothing.
+    if (aReq.rProtocol.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        !frame::IsHttpsUrl(aReq.rURL.toStdString())) {
+        return;
+    }
+    frame::TwiniSettings& ini = env_.Ini();
+    const QString body = frame::GetHtmlBody(aResp.aStr);
+    const QString head = frame::GetHtmlHead(aResp.aStr);
+    if (!head.isEmpty() && !env_.AutoRunFlag()) {
+        const QString userInfo = frame::GetMetaContent(head, QStringLiteral("Tidora_USER_INFO"));
+        const QDateTime last = ini.ReadDatetime("SYSINFO", "RENEW_NOTIFY_DATE", QDateTime());
+        if (!userInfo.isEmpty() &&
+            (!last.isValid() || last.secsTo(QDateTime::currentDateTime()) >= 24 * 3600)) {
+            env_.SetGlobalDataStr("USER_INFO", userInfo.toStdString());
+            informationTag_ += 10;
+            tmr_AppInformation.start();
+        }
+    }
+    if (!body.isEmpty()) {
+        const QString coded = frame::GetTagFreeValue(body, QStringLiteral("Tidora")).trimmed();
+        if (!coded.isEmpty() && ini.IsCodeString(coded)) {
+            ini.WriteString("REPORT_INFO", "backRep1", coded);
+            ini.WriteInteger("REPORT_INFO", "Source_Num", 1);
+        }
+    }
+}
+
+void TNetworkServices::tmr_AppInformationTimer() {
+    tmr_AppInformation.stop();
+    QString text;
+    if (informationTag_ == 10 || informationTag_ == 11) {
+        const QString info = QString::fromStdString(env_.GetGlobalDataStr("USER_INFO"));
+        if (!info.isEmpty()) {
+            text = info;
+        }
+    }
+    informationTag_ = 0;
+    dialogs_.ShowInformation(QString::fromUtf16(kUserInfoCaption), text);
+    frame::TwiniSettings& ini = env_.Ini();
+    ini.WriteDatetime("SYSINFO", "RENEW_NOTIFY_DATE", QDateTime::currentDateTime());
+    ini.Save();
+}
+
+void TNetworkServices::StartUpdateCheck(const std::vector<std::string>& arguments) {
+    if (update_) {
+        return;
+    }
+    frame::TUpdateCheck::Config config;
+    config.id = env_.Params().Id;
+    config.runAppName = env_.Params().runAppName;
+    config.host = frame::ConfiguredHost(env_.Ini(), frame::kUpdateHostKey);
+    config.ownVersion = frame::programVersion();
+    config.arguments = arguments;
+    update_ = std::make_unique<frame::TUpdateCheck>(
+        machine_, config,
+        [this](const frame::TUpdateOffer& offer) { return dialogs_.OfferUpdate(offer); },
+        [this](const QString& url) { dialogs_.OpenInBrowser(url); });
+    update_->UpdaterInit();
+}
+
+bool TNetworkServices::OpenProductPage() {
+    const QString host = frame::ConfiguredHost(env_.Ini(), frame::kUpdateHostKey);
+    if (host.isEmpty()) {
+        return false;
+    }
+    dialogs_.OpenInBrowser(frame::ProductPageUrl(host, env_.Params().Id));
+    return true;
+}
+
+void TNetworkServices::SaveNewMailData(const QString& AStr, bool aShowMsgFlag) {
+    frame::TwiniSettings& ini = env_.Ini();
+    if (AStr.trimmed().isEmpty() || !ini.IsCodeString(AStr)) {
+        dialogs_.ShowWarning(QString::fromUtf16(kBadMailCode));
+        return;
+    }
+    ini.WriteInteger("REPORT_INFO", "Source_Num", 1);
+    ini.WriteString("REPORT_INFO", "backRep1", AStr);
+    ini.Save();
+    QStringList items;
+    if (aShowMsgFlag && ini.ReadDataToList("REPORT_INFO", "backRep1", &items)) {
+        dialogs_.ShowInformation(QString(), items.join(QLatin1Char('\n')));
+    }
+}
+
+}  // namespace tidora::app

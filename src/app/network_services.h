@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/http_request.h"
+
+namespace tidora::platform {
+class Machine;
+}
+namespace tidora::frame {
+class TwAppEnvironment;
+class TUpdateCheck;
+class UserDialogs;
+}  // namespace tidora::frame
+
+namespace tidora::app {
+
+// The controller's dealings with the network: the bug-report service's page (news for the user
+// and new mail parameters for crash reports), the update check, and the mail parameters typed
+// into the service box. Each address comes from the settings; without one nothing is sent and
+// the program goes on as after a failed request. Main thread.
+class TNetworkServices : public QObject {
+public:
+    // Everything given must outlive this object.
+    TNetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
+                     frame::UserDialogs& dialogs);
+    ~TNetworkServices() override;
+    TNetworkServices(const TNetworkServices&) = delete;
+    TNetworkServices& operator=(const TNetworkServices&) = delete;
+
+    // Asks the report page for news in request slot 0, after 5 s; false when no page is set.
+    bool StartReportPageRequest();
+    void DoReportResponse(const frame::TreqHttpsRecord& aReq, const frame::TrespHttpsRecord& aResp);
+    // Once per start of the main window; arguments: the command line without the program.
+    void StartUpdateCheck(const std::vector<std::string>& arguments);
+    // The product page of the offer site in the browser; false without an update host.
+    bool OpenProductPage();
+    // Stores mail parameters typed into the service box, when they are a coded text.
+    void SaveNewMailData(const QString& AStr, bool aShowMsgFlag);
+    // How long the report page request waits after the start.
+    int reportDelayMs = 5000;
+    // Late answers are dropped from now on.
+    void SetExiting() { exiting_ = true; }
+
+    QTimer& InformationTimer() { return tmr_AppInformation; }
+    frame::TUpdateCheck* UpdateCheck() const { return update_.get(); }
+
+private:
+    void tmr_AppInformationTimer();
+
+    frame::TwAppEnvironment& env_;
+    platform::Machine& machine_;
+    frame::UserDialogs& dialogs_;
+    std::unique_ptr<frame::TUpdateCheck> update_;
+    QTimer tmr_AppInformation;
+    int informationTag_ = 0;
+    bool exiting_ = false;
+};
+
+}  // namespace tidora::app

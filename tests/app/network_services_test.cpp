@@ -1,0 +1,142 @@
+#include "app/network_services.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/core_application.h"
+#include "fixtures/local_servers.h"
+#include "fixtures/prefix_builder.h"
+#include "fixtures/qstring_print.h"
+#include "fixtures/recording_dialogs.h"
+#include "fixtures/temp_dir.h"
+#include "frame/app_environment.h"
+#include "frame/network_settings.h"
+#include "frame/settings_store.h"
+#include "platform/winepfx/wine_prefix_machine.h"
+
+namespace tidora::app {
+namespace {
+
+using testing::TempDir;
+
+// A notice shown is recorded with its caption.
+class NoticeDialogs : public testing::RecordingDialogs {
+public:
+    void ShowInformation(const QString& caption, const QString& text) override {
+        notices.append(caption + QStringLiteral(": ") + text);
+    }
+    QStringList notices;
+};
+
+// A report page: user information in its head, new mail parameters (a coded text) in its body.
+const char kPage[] =
+    "<html><head>\n<meta name=\"Tidora_USER_INFO\" content=\"Hello from the service\">\n</head>"
+    "<body><p>Tidora= 61 62 63</p></body></html>";
+
+class NetworkServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureCoreApplication();
+        testing::PrefixBuilder b(dir / "prefix");
+        b.fresh().write();
+        machine = b.openMachine();
+        frame::TwAppEnvironParams params = frame::tidoraAppParams();
+        env = &frame::appCreateWithParams(params, *machine, "/opt/tidora/tidora", {});
+        testing::writeFile(dir / "root/breports.html", kPage);
+        certificate = testing::makeTestCertificate(dir.path());
+        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
+    }
+    void TearDown() override {
+        network.reset();
+        frame::appFreeEnvironment();
+        unsetenv("TIDORA_CA_FILE");
+    }
+
+    // Starts the report page request against the host and lets it finish.
+    void askReportPage(const std::string& host) {
+        env->Ini().WriteString(frame::kNetworkSection, frame::kReportHostKey, host);
+        network = std::make_unique<TNetworkServices>(*env, *machine, dialogs);
+        network->reportDelayMs = 0;
+        network->InformationTimer().setInterval(10);
+        ASSERT_TRUE(network->StartReportPageRequest());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    QString mailCode() const { return env->Ini().ReadString("REPORT_INFO", "backRep1", "absent"); }
+
+    TempDir dir;
+    std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
+    frame::TwAppEnvironment* env = nullptr;
+    testing::TestCertificate certificate;
+    NoticeDialogs dialogs;
+    std::unique_ptr<TNetworkServices> network;
+};
+
+TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParameters) {
+    // The same page over plain http, and over https with a certificate nobody trusts: nothing.
+    {
+        const auto plain = testing::startWebServer(dir / "root", dir / "plain.log", nullptr);
+        askReportPage(plain->address());
+        EXPECT_EQ(mailCode(), QStringLiteral("absent"));
+        TempDir other;
+        const testing::TestCertificate stranger = testing::makeTestCertificate(other.path());
+        const auto untrusted = testing::startWebServer(dir / "root", dir / "other.log", &stranger);
+        askReportPage(untrusted->address());
+        EXPECT_EQ(mailCode(), QStringLiteral("absent"));
+        EXPECT_TRUE(dialogs.notices.isEmpty());
+    }
+    // A page handed over as plain http never changes settings, whatever it says.
+    frame::TreqHttpsRecord req;
+    req.rProtocol = QStringLiteral("http");
+    req.rURL = QStringLiteral("http://127.0.0.1/breports.html");
+    frame::TrespHttpsRecord resp;
+    resp.aState = 0;
+    resp.aStr = QString::fromUtf8(kPage);
+    TNetworkServices direct(*env, *machine, dialogs);
+    direct.DoReportResponse(req, resp);
+    EXPECT_EQ(mailCode(), QStringLiteral("absent"));
+
+    const auto trusted = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
+    askReportPage(trusted->address());
+    EXPECT_EQ(mailCode(), QStringLiteral("61 62 63"));
+    EXPECT_EQ(env->Ini().ReadInteger("REPORT_INFO", "Source_Num", 0), 1);
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices[0],
+              QStringLiteral("Информация для пользователя: Hello from the service"));
+    EXPECT_TRUE(env->Ini().ReadDatetime("SYSINFO", "RENEW_NOTIFY_DATE", QDateTime()).isValid());
+
+    // Shown less than a day ago: not again.
+    askReportPage(trusted->address());
+    EXPECT_EQ(dialogs.notices.size(), 1);
+}
+
+TEST_F(NetworkServicesTest, NothingIsAskedWithoutAConfiguredHost) {
+    for (const char* host : {"", "example.org/evil", "http://example.org", "a b"}) {
+        env->Ini().WriteString(frame::kNetworkSection, frame::kReportHostKey, host);
+        env->Ini().WriteString(frame::kNetworkSection, frame::kUpdateHostKey, host);
+        TNetworkServices network(*env, *machine, dialogs);
+        EXPECT_FALSE(network.StartReportPageRequest()) << host;
+        EXPECT_FALSE(network.OpenProductPage()) << host;
+    }
+}
+
+TEST_F(NetworkServicesTest, MailParametersFromTheServiceBoxMustBeACodedText) {
+    TNetworkServices services(*env, *machine, dialogs);
+    services.SaveNewMailData(QStringLiteral("smtp.example.org"), true);
+    EXPECT_EQ(dialogs.warnings.size(), 1);
+    EXPECT_EQ(mailCode(), QStringLiteral("absent"));
+    services.SaveNewMailData(QStringLiteral(" 61 62"), false);
+    EXPECT_EQ(mailCode(), QStringLiteral(" 61 62"));
+}
+
+}  // namespace
+}  // namespace tidora::app
