@@ -92,6 +92,8 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     env_->SetBugReportCaption(env_->ServiceInfo().appVersionStr() + "|" +
                               env_->ServiceInfo().UserName() + "|" +
                               QLocale().toString(QDateTime::currentDateTime()).toStdString());
+    network_ = std::make_unique<TNetworkServices>(*env_, *machine_, dialogs_);
+    network_->StartBugReports(QString::fromStdString(env_->BugReportCaption()));
     if (AutoRunFlag) {
         // Started at logon: the desktop settles first.
         diagnostics::LevelMark(wLVL_A, "Autorun");
@@ -158,7 +160,6 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     env_->SetMessEvent(nullptr, [this](frame::TMessage& message, bool& continueFlag) {
         DoExt_InstanceMessage(message, continueFlag);
     });
-    network_ = std::make_unique<TNetworkServices>(*env_, *machine_, dialogs_);
     if (Regime() == 10) {
         aRun();
     } else {
@@ -166,6 +167,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
         view_->BringToFront();
         network_->StartUpdateCheck(options.arguments);
     }
+    network_->ApplyMailParams();
     if (!network_->StartReportPageRequest()) {
         diagnostics::LevelMark(wLVL_ERR_R, "Error create req!");
     }

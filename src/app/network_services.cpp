@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <array>
+
 #include "diagnostics/level_checkpoints.h"
 #include "frame/app_environment.h"
 #include "frame/curl_transfer.h"
@@ -9,6 +11,9 @@
 #include "frame/network_settings.h"
 #include "frame/update_check.h"
 #include "frame/user_dialogs.h"
+#include "telemetry/crash_handler.h"
+#include "telemetry/report_mail.h"
+#include "telemetry/trace_points.h"
 
 namespace tidora::app {
 
@@ -33,6 +38,36 @@ TNetworkServices::TNetworkServices(frame::TwAppEnvironment& env, platform::Machi
 TNetworkServices::~TNetworkServices() {
     exiting_ = true;
     frame::StopReqSlot(0);
+    if (mailer_.joinable()) {
+        mailer_.join();
+    }
+}
+
+void TNetworkServices::StartBugReports(const QString& subject) {
+    telemetry::twTrace& trace = telemetry::InitTrace();
+    trace.SetBugReportName(subject);
+    telemetry::InstallCrashHandler(env_.UserLocalPath() + "bugreports");
+}
+
+void TNetworkServices::ApplyMailParams() {
+    frame::TwiniSettings& ini = env_.Ini();
+    const int n = ini.ReadInteger("REPORT_INFO", "Source_Num", 1);
+    std::array<QString, 4> items;
+    if (ini.ReadData("REPORT_INFO", "backRep" + std::to_string(n), items) == 4) {
+        telemetry::SetReporterMailParams({items[0], items[1], items[2], items[3]});
+    }
+    const telemetry::TReporterMailParams params = telemetry::ReporterMailParams();
+    const std::string folder = telemetry::CrashReportFolder();
+    if (folder.empty() || mailer_.joinable()) {
+        return;
+    }
+    const telemetry::twTrace* trace = telemetry::Trace();
+    const bool repeated = trace && trace->SendRepeated();
+    // The interval counts in thousands of seconds, as the reporter always measured it.
+    const long long interval = (trace ? trace->RepeatInterval() : 5) * 1000LL;
+    mailer_ = std::thread([folder, params, repeated, interval] {
+        telemetry::SendPendingReports(folder, params, repeated, interval);
+    });
 }
 
 bool TNetworkServices::StartReportPageRequest() {
@@ -82,6 +117,10 @@ void TNetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
         if (!coded.isEmpty() && ini.IsCodeString(coded)) {
             ini.WriteString("REPORT_INFO", "backRep1", coded);
             ini.WriteInteger("REPORT_INFO", "Source_Num", 1);
+            std::array<QString, 4> items;
+            if (ini.ReadData("REPORT_INFO", "backRep1", items) == 4) {
+                telemetry::SetReporterMailParams({items[0], items[1], items[2], items[3]});
+            }
         }
     }
 }

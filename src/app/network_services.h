@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/http_request.h"
@@ -34,6 +35,12 @@ public:
     TNetworkServices(const TNetworkServices&) = delete;
     TNetworkServices& operator=(const TNetworkServices&) = delete;
 
+    // Bug reports: the crash handler writes them into the user data folder's "bugreports",
+    // under the subject given (version|user|date).
+    void StartBugReports(const QString& subject);
+    // Hands the stored mail parameters to the reporter and mails the reports waiting from earlier
+    // runs in the background; without parameters they wait.
+    void ApplyMailParams();
     // Asks the report page for news in request slot 0, after 5 s; false when no page is set.
     bool StartReportPageRequest();
     void DoReportResponse(const frame::TreqHttpsRecord& aReq, const frame::TrespHttpsRecord& aResp);
@@ -58,6 +65,7 @@ private:
     platform::Machine& machine_;
     frame::UserDialogs& dialogs_;
     std::unique_ptr<frame::TUpdateCheck> update_;
+    std::thread mailer_;
     QTimer tmr_AppInformation;
     int informationTag_ = 0;
     bool exiting_ = false;

@@ -18,6 +18,7 @@
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/dialogs/window_dialogs.h"
 #include "ui/main_window/main_window.h"
+#include "ui/tidora_application.h"
 
 namespace tidora::ui {
 
@@ -112,7 +113,7 @@ int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& 
                      "WAYLAND_DISPLAY is set); tidora-cli works without one\n";
         return 1;
     }
-    QApplication app(argc, argv);
+    TidoraApplication app(argc, argv);
     // Read again without the options Qt took for itself.
     options = {};
     std::vector<std::string> rest;

@@ -1,12 +1,24 @@
 #include "ui/main_window/about_page.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
+#include "app/controller.h"
+#include "app/network_services.h"
+#include "diagnostics/app_log.h"
+#include "frame/app_environment.h"
+#include "frame/network_settings.h"
+#include "ui/dialogs/message_dialog.h"
 #include "ui/main_window/window_texts.h"
 
 namespace tidora::ui {
@@ -52,13 +64,16 @@ private:
 
 }  // namespace
 
-TAboutPage::TAboutPage(const QString& version, const QString& notice, QWidget* parent)
-    : QWidget(parent) {
+TAboutPage::TAboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
+                       QWidget* parent)
+    : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_About"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
     layout->setSpacing(36);
-    layout->addWidget(new IconWithReflection(this), 0, Qt::AlignTop);
+    img_AboutIcon_ = new IconWithReflection(this);
+    img_AboutIcon_->installEventFilter(this);
+    layout->addWidget(img_AboutIcon_, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout();
     texts->setSpacing(10);
@@ -77,8 +92,93 @@ TAboutPage::TAboutPage(const QString& version, const QString& notice, QWidget* p
     Label_AboutCR_->setObjectName(QStringLiteral("Label_AboutCR"));
     Label_AboutCR_->setWordWrap(true);
     texts->addWidget(Label_AboutCR_);
+
+    auto* links = new QHBoxLayout();
+    auto* linkCaption = new QLabel(QString::fromUtf16(texts::kAboutProductSite), this);
+    L_AboutLinks_App_ = new QLabel(this);
+    L_AboutLinks_App_->setObjectName(QStringLiteral("L_AboutLinks_App"));
+    const QString host =
+        frame::ConfiguredHost(controller_.Environment().Ini(), frame::kUpdateHostKey);
+    L_AboutLinks_App_->setText(QStringLiteral("<a href=\"#\" style=\"color:#0000FF\">") + host +
+                               QStringLiteral("</a>"));
+    L_AboutLinks_App_->setCursor(Qt::PointingHandCursor);
+    connect(L_AboutLinks_App_, &QLabel::linkActivated, this, [this] {
+        if (app::TNetworkServices* network = controller_.Network()) {
+            network->OpenProductPage();
+        }
+    });
+    links->addWidget(linkCaption);
+    links->addWidget(L_AboutLinks_App_);
+    links->addStretch(1);
+    texts->addLayout(links);
+    // Without an update host there is no site to open.
+    linkCaption->setVisible(!host.isEmpty());
+    L_AboutLinks_App_->setVisible(!host.isEmpty());
+
+    GroupBox_TestData_ = makeServiceBox();
+    GroupBox_TestData_->hide();
+    texts->addWidget(GroupBox_TestData_);
     texts->addStretch(1);
     layout->addLayout(texts, 1);
+}
+
+QGroupBox* TAboutPage::makeServiceBox() {
+    auto* box = new QGroupBox(QString::fromUtf16(texts::kServiceBox), this);
+    box->setObjectName(QStringLiteral("GroupBox_TestData"));
+    auto* layout = new QVBoxLayout(box);
+    auto* buttons = new QHBoxLayout();
+    btn_TestError_ = new QPushButton(QString::fromUtf16(texts::kTestError), box);
+    btn_TestEvent_ = new QPushButton(QString::fromUtf16(texts::kTestEvent), box);
+    buttons->addWidget(btn_TestError_);
+    buttons->addWidget(btn_TestEvent_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(QString::fromUtf16(texts::kMailDataCaption), box));
+    Memo_TestMailData_ = new QPlainTextEdit(QStringLiteral("none"), box);
+    Memo_TestMailData_->setObjectName(QStringLiteral("Memo_TestMailData"));
+    Memo_TestMailData_->setAccessibleName(QString::fromUtf16(texts::kMailDataCaption));
+    Memo_TestMailData_->setMaximumHeight(70);
+    layout->addWidget(Memo_TestMailData_);
+    btn_ReplaceMailData_ = new QPushButton(QString::fromUtf16(texts::kReplaceMailData), box);
+    layout->addWidget(btn_ReplaceMailData_, 0, Qt::AlignLeft);
+
+    // Goes the way of every error the program does not handle: into a bug report.
+    connect(btn_TestError_, &QPushButton::clicked, this,
+            [] { throw std::runtime_error("Test Error Message"); });
+    connect(btn_TestEvent_, &QPushButton::clicked, this, [] {
+        if (diagnostics::TAppLoggingItems* log = diagnostics::AppLog()) {
+            log->PDataEx(QStringLiteral("B12"), QStringLiteral("S1"), QStringLiteral("Event1"), 0,
+                         0.41);
+        }
+        ShowMessageText(QString(), QString::fromUtf16(texts::kTestEventSent));
+    });
+    connect(btn_ReplaceMailData_, &QPushButton::clicked, this, [this] { replaceMailData(); });
+    return box;
+}
+
+void TAboutPage::replaceMailData() {
+    QString text = Memo_TestMailData_->toPlainText();
+    if (text.trimmed() == QLatin1String("none")) {
+        return;
+    }
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    text = text.trimmed();
+    if (!text.isEmpty()) {
+        if (app::TNetworkServices* network = controller_.Network()) {
+            network->SaveNewMailData(text, true);
+        }
+    }
+}
+
+bool TAboutPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == img_AboutIcon_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton && press->modifiers() == Qt::ShiftModifier) {
+            GroupBox_TestData_->setVisible(!GroupBox_TestData_->isVisible());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tidora::ui

@@ -53,7 +53,8 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
     pages_->setAttribute(Qt::WA_StyledBackground);
     cleanPage_ = new TCleanPage(controller_, hints_, pages_);
     historyPage_ = new THistoryPage(controller_, pages_);
-    aboutPage_ = new TAboutPage(version, QString::fromStdString(env.Params().CopyRightStr), pages_);
+    aboutPage_ = new TAboutPage(controller_, version,
+                                QString::fromStdString(env.Params().CopyRightStr), pages_);
     for (auto [tag, page] : {std::pair<int, QWidget*>{kClean, cleanPage_},
                              {kHistory, historyPage_},
                              {kAbout, aboutPage_}}) {

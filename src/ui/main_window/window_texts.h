@@ -37,6 +37,13 @@ inline constexpr char16_t kHistoryClear[] = u"Очистить историю";
 
 // About page.
 inline constexpr char16_t kAboutVersion[] = u"Версия:";
+inline constexpr char16_t kAboutProductSite[] = u"Web-сайт программы:";
+inline constexpr char16_t kServiceBox[] = u"Служ. параметры";
+inline constexpr char16_t kTestError[] = u"Вызвать ошибку";
+inline constexpr char16_t kTestEvent[] = u"Отправить событие";
+inline constexpr char16_t kTestEventSent[] = u"Send to Analytics";
+inline constexpr char16_t kMailDataCaption[] = u"Параметры для отсылки баг-репортов:";
+inline constexpr char16_t kReplaceMailData[] = u"Заменить";
 
 // What screen readers call the controls that show no text of their own.
 inline constexpr char16_t kNameSections[] = u"Разделы";

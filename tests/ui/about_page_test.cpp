@@ -1,0 +1,103 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fixtures/local_servers.h"
+#include "frame/app_environment.h"
+#include "frame/settings_store.h"
+#include "telemetry/report_mail.h"
+#include "ui/main_window/about_page.h"
+#include "window_fixture.h"
+
+namespace tidora::ui {
+namespace {
+
+TEST(AboutPage, TheServiceBoxTogglesOnShiftRightClickAndStoresCodedMailParameters) {
+    testing::WindowFixture f;
+    TAboutPage& about = *f.window->aboutPage();
+    f.window->ShowSection(TDirectCRForm::kAbout);
+    // No update host configured: no product link.
+    EXPECT_FALSE(about.productLink()->isVisibleTo(&about));
+    EXPECT_FALSE(about.serviceBox()->isVisibleTo(&about));
+    QTest::mouseClick(about.icon(), Qt::RightButton);
+    QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(about.serviceBox()->isVisibleTo(&about));
+    QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(about.serviceBox()->isVisibleTo(&about));
+    EXPECT_EQ(about.serviceBox()->title(), QStringLiteral("Служ. параметры"));
+
+    frame::TwiniSettings& ini = f.controller->Environment().Ini();
+    about.replaceMailDataButton()->click();  // still "none": nothing
+    EXPECT_EQ(ini.ReadString("REPORT_INFO", "backRep1", "absent"), QStringLiteral("absent"));
+    about.mailDataMemo()->setPlainText(QStringLiteral("smtp.example.org"));
+    about.replaceMailDataButton()->click();
+    EXPECT_EQ(f.dialogs.warnings.size(), 1);
+    EXPECT_EQ(ini.ReadString("REPORT_INFO", "backRep1", "absent"), QStringLiteral("absent"));
+    about.mailDataMemo()->setPlainText(QStringLiteral(" 61\n 62 "));
+    about.replaceMailDataButton()->click();
+    EXPECT_EQ(ini.ReadString("REPORT_INFO", "backRep1", "absent"), QStringLiteral("61 62"));
+
+    QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_FALSE(about.serviceBox()->isVisibleTo(&about));
+}
+
+TEST(AboutPage, TheTestErrorBecomesABugReportAndTheProgramGoesOn) {
+    testing::WindowFixture f;
+    TAboutPage& about = *f.window->aboutPage();
+    f.window->ShowSection(TDirectCRForm::kAbout);
+    QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
+    const std::string folder = f.userFile("bugreports");
+    EXPECT_TRUE(telemetry::PendingReports(folder).empty());
+    QTest::mouseClick(about.testErrorButton(), Qt::LeftButton);
+    const std::vector<std::string> reports = telemetry::PendingReports(folder);
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = ::tidora::testing::readFile(reports[0]);
+    EXPECT_NE(report.find("exception class=std::runtime_error\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Test Error Message.\r\n(class:std::runtime_error)"), std::string::npos);
+    EXPECT_NE(report.find("w_SUBJECT=" + f.controller->Environment().BugReportCaption()),
+              std::string::npos);
+    EXPECT_TRUE(f.window->isVisible());
+}
+
+TEST(AboutPage, TheNextStartMailsTheTestErrorsReportOverStartTls) {
+    ::tidora::testing::TempDir mail;
+    const ::tidora::testing::TestCertificate certificate =
+        ::tidora::testing::makeTestCertificate(mail.path());
+    const auto server =
+        ::tidora::testing::startMailServer(mail.path(), &certificate, "reporter", "pw");
+    setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
+    testing::WindowFixture f;
+    frame::TwiniSettings& ini = f.controller->Environment().Ini();
+    ASSERT_TRUE(ini.WriteData(
+        "REPORT_INFO", "backRep1",
+        {QStringLiteral("bugs@example.org"), QString::fromStdString(server->address()),
+         QStringLiteral("reporter"), QStringLiteral("pw")}));
+    ASSERT_TRUE(ini.Save());
+    TAboutPage& about = *f.window->aboutPage();
+    QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
+    QTest::mouseClick(about.testErrorButton(), Qt::LeftButton);
+    ASSERT_EQ(telemetry::PendingReports(f.userFile("bugreports")).size(), 1u);
+
+    f.restart();
+    const QDir out(QString::fromStdString(mail.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !out.entryList({QStringLiteral("*.eml")}).isEmpty(); },
+                                20000));
+    const std::string sent = ::tidora::testing::readFile(mail / "1.eml");
+    EXPECT_NE(sent.find("To: <bugs@example.org>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("filename=\"bugreport.txt\""), std::string::npos);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return telemetry::PendingReports(f.userFile("bugreports")).empty(); }, 5000));
+    unsetenv("TIDORA_CA_FILE");
+}
+
+}  // namespace
+}  // namespace tidora::ui
