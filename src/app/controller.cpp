@@ -167,6 +167,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
         view_->BringToFront();
         network_->StartUpdateCheck(options.arguments);
     }
+    network_->StartAnalytics(Regime() != 10);
     network_->ApplyMailParams();
     if (!network_->StartReportPageRequest()) {
         diagnostics::LevelMark(wLVL_ERR_R, "Error create req!");

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "diagnostics/app_log.h"
 #include "diagnostics/level_checkpoints.h"
 #include "frame/app_environment.h"
 #include "frame/curl_transfer.h"
@@ -11,6 +12,7 @@
 #include "frame/network_settings.h"
 #include "frame/update_check.h"
 #include "frame/user_dialogs.h"
+#include "telemetry/analytics.h"
 #include "telemetry/crash_handler.h"
 #include "telemetry/report_mail.h"
 #include "telemetry/trace_points.h"
@@ -38,6 +40,13 @@ TNetworkServices::TNetworkServices(frame::TwAppEnvironment& env, platform::Machi
 TNetworkServices::~TNetworkServices() {
     exiting_ = true;
     frame::StopReqSlot(0);
+    if (analytics_) {
+        if (telemetry::twTrace* trace = telemetry::Trace()) {
+            trace->exEvent = nullptr;
+        }
+        analytics_->TrackLogInfo();
+        analytics_.reset();
+    }
     if (mailer_.joinable()) {
         mailer_.join();
     }
@@ -68,6 +77,39 @@ void TNetworkServices::ApplyMailParams() {
     mailer_ = std::thread([folder, params, repeated, interval] {
         telemetry::SendPendingReports(folder, params, repeated, interval);
     });
+}
+
+void TNetworkServices::StartAnalytics(bool mayAsk) {
+    frame::TwiniSettings& ini = env_.Ini();
+    const QString url = frame::ConfiguredHttpsUrl(ini, frame::kAnalyticsUrlKey);
+    if (url.isEmpty() || analytics_) {
+        return;
+    }
+    int consent = ini.ReadInteger(frame::kNetworkSection, frame::kAnalyticsConsentKey, -1);
+    if (consent < 0 && mayAsk) {
+        consent = dialogs_.AskAnalyticsConsent() ? 1 : 0;
+        ini.WriteInteger(frame::kNetworkSection, frame::kAnalyticsConsentKey, consent);
+        ini.Save();
+    }
+    if (consent != 1) {
+        return;
+    }
+    telemetry::TwAnalytics::Config config;
+    config.url = url;
+    config.cacheFile = env_.UserLocalPath() + "analytics.cache";
+    config.userAgent = "Tidora/" + env_.ServiceInfo().appVersionStr();
+    analytics_ = std::make_unique<telemetry::TwAnalytics>(config);
+    analytics_->SetAllowTracking(true);
+    analytics_->LogItems = diagnostics::AppLog();
+    analytics_->AbbApplicationInfo =
+        QString::fromStdString(env_.Params().Name + " " + env_.ServiceInfo().appVersionStr());
+    if (telemetry::twTrace* trace = telemetry::Trace()) {
+        trace->exEvent = [a = analytics_.get()](telemetry::twTrace* t, const QStringList& data) {
+            a->DoExceptEvent(t, data);
+        };
+    }
+    analytics_->TrackEvent(QStringLiteral("App"), QStringLiteral("Start"),
+                           analytics_->AbbApplicationInfo, 1, 0);
 }
 
 bool TNetworkServices::StartReportPageRequest() {

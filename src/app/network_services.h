@@ -20,6 +20,10 @@ class TUpdateCheck;
 class UserDialogs;
 }  // namespace tidora::frame
 
+namespace tidora::telemetry {
+class TwAnalytics;
+}
+
 namespace tidora::app {
 
 // The controller's dealings with the network: the bug-report service's page (news for the user
@@ -41,6 +45,10 @@ public:
     // Hands the stored mail parameters to the reporter and mails the reports waiting from earlier
     // runs in the background; without parameters they wait.
     void ApplyMailParams();
+    // Usage events and errors, only with an analytics address and the user's consent, which is
+    // asked once (mayAsk: the main window shows).
+    void StartAnalytics(bool mayAsk);
+    telemetry::TwAnalytics* Analytics() const { return analytics_.get(); }
     // Asks the report page for news in request slot 0, after 5 s; false when no page is set.
     bool StartReportPageRequest();
     void DoReportResponse(const frame::TreqHttpsRecord& aReq, const frame::TrespHttpsRecord& aResp);
@@ -66,6 +74,7 @@ private:
     frame::UserDialogs& dialogs_;
     std::unique_ptr<frame::TUpdateCheck> update_;
     std::thread mailer_;
+    std::unique_ptr<telemetry::TwAnalytics> analytics_;
     QTimer tmr_AppInformation;
     int informationTag_ = 0;
     bool exiting_ = false;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "frame/network_settings.h"
 #include "frame/settings_store.h"
 #include "platform/winepfx/wine_prefix_machine.h"
+#include "telemetry/analytics.h"
 
 namespace tidora::app {
 namespace {
@@ -31,7 +33,13 @@ public:
     void ShowInformation(const QString& caption, const QString& text) override {
         notices.append(caption + QStringLiteral(": ") + text);
     }
+    bool AskAnalyticsConsent() override {
+        ++consentQuestions;
+        return consentAnswer;
+    }
     QStringList notices;
+    int consentQuestions = 0;
+    bool consentAnswer = false;
 };
 
 // A report page: user information in its head, new mail parameters (a coded text) in its body.
@@ -136,6 +144,42 @@ TEST_F(NetworkServicesTest, MailParametersFromTheServiceBoxMustBeACodedText) {
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
     services.SaveNewMailData(QStringLiteral(" 61 62"), false);
     EXPECT_EQ(mailCode(), QStringLiteral(" 61 62"));
+}
+
+TEST_F(NetworkServicesTest, AnalyticsNeedsAnAddressAndTheUsersConsentAskedOnce) {
+    frame::TwiniSettings& ini = env->Ini();
+    {
+        TNetworkServices services(*env, *machine, dialogs);
+        services.StartAnalytics(true);
+        EXPECT_EQ(services.Analytics(), nullptr);
+        EXPECT_EQ(dialogs.consentQuestions, 0);
+    }
+    const auto server = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
+    ini.WriteString(frame::kNetworkSection, frame::kAnalyticsUrlKey,
+                    "https://" + server->address() + "/collect");
+    for (int start = 0; start < 2; ++start) {
+        TNetworkServices services(*env, *machine, dialogs);
+        services.StartAnalytics(true);
+        EXPECT_EQ(services.Analytics(), nullptr);
+    }
+    EXPECT_EQ(dialogs.consentQuestions, 1);
+    EXPECT_EQ(ini.ReadInteger(frame::kNetworkSection, frame::kAnalyticsConsentKey, -1), 0);
+
+    ini.WriteInteger(frame::kNetworkSection, frame::kAnalyticsConsentKey, 1);
+    {
+        TNetworkServices services(*env, *machine, dialogs);
+        services.StartAnalytics(false);
+        ASSERT_NE(services.Analytics(), nullptr);
+        EXPECT_EQ(services.Analytics()->Pending(), 1u);  // the start event
+        EXPECT_TRUE(services.Analytics()->Flush());
+    }
+    QFile log(QString::fromStdString(dir / "requests.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray posted = log.readAll();
+    EXPECT_TRUE(posted.contains("\"method\": \"POST\", \"path\": \"/collect\""));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(env->UserLocalPath() + "analytics.cache")) &&
+                 QFile(QString::fromStdString(env->UserLocalPath() + "analytics.cache")).size() >
+                     0);
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ TEST(TracePoints, PointsCountTheirUpdatesAndTheLogKeepsTheLoggedOnes) {
 struct ChildRun {
     QProcess::ExitStatus status;
     int code;
+    // Ended by its signal, or (under the address sanitizer, whose handler comes after ours) with
+    // an error exit.
+    bool crashed() const { return status == QProcess::CrashExit || code != 0; }
 };
 
 ChildRun runChild(const std::string& folder, const char* kind, const std::string& attachment) {
@@ -128,7 +131,7 @@ protected:
 TEST_F(BugReportMailTest, ACrashInAChildIsReportedAndTheNextStartMailsIt) {
     testing::writeFile(dir / "settings.ini", "[USER]\nIMIT=0\n");
     const ChildRun run = runChild(dir / "reports", "segv", dir / "settings.ini");
-    EXPECT_EQ(run.status, QProcess::CrashExit);
+    EXPECT_TRUE(run.crashed());
     const std::vector<std::string> reports = PendingReports(dir / "reports");
     ASSERT_EQ(reports.size(), 1u);
     const QString report = readAll(reports[0]);
@@ -174,7 +177,7 @@ TEST_F(BugReportMailTest, AbortsUncaughtAndCaughtExceptionsLeaveReportsTooButRep
     for (const auto& c : cases) {
         TempDir folder;
         const ChildRun run = runChild(folder.path(), c.kind, {});
-        EXPECT_EQ(run.status == QProcess::CrashExit, c.crashes) << c.kind;
+        EXPECT_EQ(run.crashed(), c.crashes) << c.kind;
         const std::vector<std::string> reports = PendingReports(folder.path());
         ASSERT_EQ(reports.size(), 1u) << c.kind;
         EXPECT_TRUE(readAll(reports[0]).contains(QLatin1String(c.expected)))
