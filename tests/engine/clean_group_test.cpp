@@ -1,5 +1,9 @@
 #include "engine/clean_group.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QMap>
 
@@ -250,8 +254,12 @@ TEST(CleanGroup, TrCancelStopsTheWorkerAndItsItem) {
     g.select("11,13");
     std::atomic<bool> started = false;
     g.onOperation = [&](TbaseCleanItem*, int32_t code) {
-        if (code == kOpProcessed) {
-            started = true;
+        // Called on the worker: hold it mid-cleaning until the cancel has begun, so that on a busy
+        // machine it cannot finish first.
+        if (code == kOpProcessed && !started.exchange(true)) {
+            while (!group.CollectData().cExitFlag) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     };
     group.trRun(0);
