@@ -68,20 +68,13 @@ TransferResult perform(const std::string& url, const TransferOptions& options,
     if (options.connectTimeoutMs > 0) {
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
     }
-    std::vector<std::string> lines = options.headers;
-    if (postType) {
-        lines.push_back("Content-Type: " + *postType);
-    }
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const std::string& h : lines) {
-        curl_slist* grown = curl_slist_append(headers.get(), h.c_str());
-        if (!grown) {
+    if (postType) {
+        const std::string contentType = "Content-Type: " + *postType;
+        headers.reset(curl_slist_append(nullptr, contentType.c_str()));
+        if (!headers) {
             return failure("ENetworkInit", "out of memory");
         }
-        static_cast<void>(headers.release());
-        headers.reset(grown);
-    }
-    if (postType) {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
 namespace tidora::frame {
 
@@ -13,7 +12,6 @@ struct TransferOptions {
     long timeoutMs = 0;         // the whole transfer; 0 keeps the library's default
     long connectTimeoutMs = 0;  // 0 keeps the library's default
     bool httpsOnly = true;      // plain "http" addresses are refused before anything is sent
-    std::vector<std::string> headers;
     // Set from another thread to end the transfer early.
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -66,8 +67,9 @@ protected:
         unsetenv("TIDORA_CA_FILE");
     }
 
-    // Starts the report page request against the host and lets it finish.
-    void askReportPage(const std::string& host) {
+    // Starts the report page request against the host and runs the event loop until the
+    // condition holds, or for a while when none is given.
+    void askReportPage(const std::string& host, const std::function<bool()>& until = {}) {
         env->Ini().WriteString(frame::kNetworkSection, frame::kReportHostKey, host);
         network = std::make_unique<TNetworkServices>(*env, *machine, dialogs);
         network->reportDelayMs = 0;
@@ -75,7 +77,7 @@ protected:
         ASSERT_TRUE(network->StartReportPageRequest());
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 2500) {
+        while (until ? !until() && t.elapsed() < 30000 : t.elapsed() < 2500) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
     }
@@ -114,7 +116,7 @@ TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParamet
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
 
     const auto trusted = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
-    askReportPage(trusted->address());
+    askReportPage(trusted->address(), [&] { return !dialogs.notices.isEmpty(); });
     EXPECT_EQ(mailCode(), QStringLiteral("61 62 63"));
     EXPECT_EQ(env->Ini().ReadInteger("REPORT_INFO", "Source_Num", 0), 1);
     ASSERT_EQ(dialogs.notices.size(), 1);

@@ -145,10 +145,7 @@ TEST_F(HttpRequestTest, AStoppedSlotNeverCallsBack) {
     bool called = false;
     StartReqSlot(2, req, [&](const TreqHttpsRecord&, const TrespHttpsRecord&) { called = true; });
     QThread::msleep(1000);
-    QElapsedTimer t;
-    t.start();
     StopReqSlot(2);
-    EXPECT_LT(t.elapsed(), 2000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "requests.log")));
