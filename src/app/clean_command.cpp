@@ -12,9 +12,9 @@ const CliCommand& cleanCommand() {
         QStringLiteral(
             "Analyses the selected items, then deletes what it found and prints the run report.\n"
             "The cleaning is recorded in the history (see 'tidora-cli history'). Registry\n"
-            "entries are never changed while the prefix's wineserver runs, and a hive is kept\n"
-            "as it was beside it (system.reg.tidora-backup...) before its first change. Ctrl+C\n"
-            "cancels: what was deleted so far stays marked so. Entries that could not be\n"
+            "entries are never changed while the prefix's wineserver runs, and never before\n"
+            "everything to be deleted is saved in a registry backup (see 'tidora-cli backups').\n"
+            "Ctrl+C cancels: what was deleted so far stays marked so. Entries that could not be\n"
             "deleted make the exit code 4."),
         QString(),
         passOptionList(QStringLiteral(

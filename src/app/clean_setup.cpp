@@ -1,5 +1,6 @@
 #include "app/clean_setup.h"
 
+#include "app/backup_restore.h"
 #include "app/cli_session.h"
 #include "engine/clean_group.h"
 #include "frame/app_environment.h"
@@ -10,7 +11,7 @@ namespace tidora::app {
 TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
                          frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,
                          bool withHistory)
-    : db(dialogs), history(dialogs), statistics(machine, dialogs) {
+    : db(dialogs), history(dialogs), backups(RegistryBackupsOf(env)), statistics(machine, dialogs) {
     stores::BindItemRecordsToSettings(db, env.Ini());
     // The history is never deleted to get it open: the store itself moves a damaged file aside
     // and leaves one that is only locked or unreadable alone.
@@ -18,7 +19,7 @@ TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& en
                                    QString::fromStdString(env.UserLocalPath() + kHistoryFileName));
     group = std::make_unique<engine::TCleanGroup>(
         engine::TCleanGroupContext{machine, db, dialogs, &paths, clipboard,
-                                   historyOn ? &history : nullptr},
+                                   historyOn ? &history : nullptr, &backups},
         QString::fromStdString(env.UserLocalPath() + env.AppFileName() + ".wcd"), 1,
         QStringLiteral("Group1"));
     group->CollectData().cAdminRights = env.ServiceInfo().UserCatType();

@@ -4,6 +4,7 @@
 
 #include "catalog/clean_paths.h"
 #include "stores/history_database.h"
+#include "stores/registry_backups.h"
 #include "stores/statistics.h"
 #include "stores/working_database.h"
 
@@ -36,6 +37,7 @@ public:
     catalog::TCleanPaths_DM paths;
     stores::TBasedata_DM db;
     stores::THistorybaseDM history;
+    stores::TRegistryBackups backups;
     stores::TcExpData_DM statistics;
     // Without a usable history runs go on; they are only not recorded.
     bool historyOn = false;

@@ -4,9 +4,9 @@ namespace tidora::app {
 
 std::span<const CliCommand* const> cliCommands() {
     static const CliCommand* const commands[] = {
-        &machineCommand(), &catalogCommand(),  &analyzeCommand(),   &cleanCommand(),
-        &historyCommand(), &programsCommand(), &uninstallCommand(), &autorunCommand(),
-        &sysinfoCommand(), &scheduleCommand(),
+        &machineCommand(),   &catalogCommand(), &analyzeCommand(), &cleanCommand(),
+        &historyCommand(),   &backupsCommand(), &restoreCommand(), &programsCommand(),
+        &uninstallCommand(), &autorunCommand(), &sysinfoCommand(), &scheduleCommand(),
     };
     return commands;
 }

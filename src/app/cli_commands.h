@@ -14,6 +14,8 @@ const CliCommand& catalogCommand();
 const CliCommand& analyzeCommand();
 const CliCommand& cleanCommand();
 const CliCommand& historyCommand();
+const CliCommand& backupsCommand();
+const CliCommand& restoreCommand();
 const CliCommand& programsCommand();
 const CliCommand& uninstallCommand();
 const CliCommand& autorunCommand();

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "platform/op_result.h"
 
 namespace tidora::engine {
 
@@ -22,6 +25,12 @@ struct TCleanCollectData {
     std::function<void(const QString&)> cErrorMsgProc;
     // The user was told in this run that the registry cannot be changed now.
     bool cRegistryRefusalShown = false;
+    // Saves what the cleaning will delete from the registry, called before its first change;
+    // the group sets it. Without it no registry entry is changed.
+    std::function<platform::OpResult()> cBackupRegistry;
+    // Its outcome in this run, once it was called, and the name of the backup it wrote.
+    std::optional<platform::OpResult> cRegistryBackup;
+    QString cRegistryBackupName;
 };
 
 }  // namespace tidora::engine

@@ -6,6 +6,7 @@
 #include "engine/clean_group_worker.h"
 #include "engine/other_clean_item.h"
 #include "engine/reg_clean_item.h"
+#include "engine/registry_rows_backup.h"
 #include "engine/temp_files_clean_item.h"
 #include "stores/sqlite_error.h"
 #include "stores/working_database.h"
@@ -537,6 +538,17 @@ int32_t TCleanGroup::Run(int32_t actID) {
     }
     trace("exit:", QStringLiteral("TCleanGroup.Run"));
     return ran ? 0 : -1;
+}
+
+platform::OpResult TCleanGroup::backupRegistry(int32_t actID) {
+    std::vector<int32_t> ids;
+    for (const auto& item : Params) {
+        if (item->TypeID() == 2 && item->GetActiveFlag() && matchesAction(*item, actID)) {
+            ids.push_back(item->iD);
+        }
+    }
+    return BackupRegistryRows(ctx_.machine, ctx_.database, ids, ctx_.backups,
+                              &Collectdata.cRegistryBackupName);
 }
 
 bool TCleanGroup::Cancel() {

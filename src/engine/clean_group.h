@@ -20,6 +20,7 @@
 #include "frame/user_dialogs.h"
 #include "platform/machine.h"
 #include "stores/clean_history_sink.h"
+#include "stores/registry_backups.h"
 
 namespace tidora::stores {
 class TBasedata_DM;
@@ -42,8 +43,8 @@ using TCleanGroup_AfterEvent = std::function<void(
     const QString& AInfoCounts, const QString& ADeltaTimeStr)>;
 
 // What the group works with: the machine it cleans, the working database, the paths record, the
-// dialogs for questions and errors, the clipboard and the history (each may be missing but the
-// first three).
+// dialogs for questions and errors, the clipboard, the history and where registry backups go
+// (each may be missing but the first three; without backups no registry entry is deleted).
 struct TCleanGroupContext {
     platform::Machine& machine;
     stores::TBasedata_DM& database;
@@ -51,6 +52,7 @@ struct TCleanGroupContext {
     catalog::TCleanPaths_DM* paths = nullptr;
     ClipboardAccess* clipboard = nullptr;
     stores::CleanHistorySink* history = nullptr;
+    stores::RegistryBackupSink* backups = nullptr;
 };
 
 // The engine's single entry point: owns the clean items, keeps them in step with the parameter
@@ -157,6 +159,8 @@ private:
     bool startWorker(int32_t grRegime, int32_t actID, int32_t killRegime);
     // Runs a statement text of the group's own on the main thread while the worker waits.
     bool execOnMainThread(const QString& sql, const char* traceWhere);
+    // Saves what the registry items' rows name before a cleaning's first registry change.
+    platform::OpResult backupRegistry(int32_t actID);
     // A monotonic millisecond count, for the duration of a run.
     int64_t tickCount() const;
 

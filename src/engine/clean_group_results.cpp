@@ -396,6 +396,7 @@ int32_t TCleanGroup::SetCalcResultToHistory(bool aRunFlag, int32_t aCRegime, dou
     rec.cleanRegimeDesc = catalog::GetRegimeName(aCRegime);
     rec.AllS = aSum;
     rec.appVersion = aAppVersion;
+    rec.RegBackup = Collectdata.cRegistryBackupName;
     return ctx_.history->AddNewLine(rec);
 }
 

@@ -3,9 +3,11 @@
 #include "catalog/item_paths.h"
 #include "diagnostics/code_trace.h"
 #include "engine/imitation_mode.h"
+#include "engine/reg_row_entry.h"
 #include "helpers/reg_paths.h"
 #include "helpers/registry_access.h"
 #include "helpers/registry_checks.h"
+#include "platform/held_registry_changes.h"
 #include "stores/working_database.h"
 
 namespace tidora::engine {
@@ -14,10 +16,6 @@ namespace {
 
 void trace(const char* command, const QString& text) {
     diagnostics::TraceCmd(QString::fromLatin1(command), text);
-}
-
-QString joinKey(const QString& parent, const QString& name) {
-    return parent.isEmpty() ? name : parent + QLatin1Char('\\') + name;
 }
 
 }  // namespace
@@ -163,46 +161,50 @@ bool TRegCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
     return storeRow(record, pCollectdata ? &pCollectdata->cRegsID : nullptr);
 }
 
-bool TRegCleanItem::deleteEntry(const helpers::TwCleanRecord& record) {
-    const platform::RegRoot root = helpers::IndexToRootKey(record.HomekeyID);
-    // Which entry a row stands for depends on the item, and for two items on the row's kind:
-    // App Paths and Uninstall rows name a stale subkey, which goes as a whole.
-    QString key = record.Name;
-    bool wholeKey =
-        iD == 102 || iD == 109 || (iD == 106 && record.pID == 1) || (iD == 108 && record.pID == 2);
-    if (iD == 101) {
-        key = joinKey(record.Name, record.Value);
-        wholeKey = true;
+bool TRegCleanItem::entryGone(const helpers::TwCleanRecord& record) const {
+    const RegRowEntry entry = RegRowEntryOf(iD, record);
+    // A hive that cannot be read (a failed save left no file) proves nothing gone.
+    if (!machine_.keyExists(entry.root, {})) {
+        return false;
     }
-    // A row counts as deleted only when its entry is gone: a link key is there even when its
-    // target is not.
-    const std::string k = key.toStdString();
-    if (wholeKey) {
-        const auto gone = [&] {
-            return !machine_.isKeyLink(root, k) && !machine_.keyExists(root, k);
-        };
-        if (!gone()) {
-            helpers::DeleteRegKey(machine_, nullptr, record.HomekeyID, key);
-        }
-        return gone();
+    // A link key is there even when its target is not.
+    if (entry.wholeKey) {
+        return !machine_.isKeyLink(entry.root, entry.key) &&
+               !machine_.keyExists(entry.root, entry.key);
     }
-    const auto gone = [&] { return !machine_.value(root, k, record.Value.toStdString()); };
-    if (!gone()) {
-        helpers::DeleteRegValue(machine_, nullptr, record.HomekeyID, key, record.Value);
-    }
-    return gone();
+    return !machine_.value(entry.root, entry.key, entry.value);
 }
 
-void TRegCleanItem::refuseAll(const QString& reason) {
+void TRegCleanItem::removeEntry(const helpers::TwCleanRecord& record) {
+    if (entryGone(record)) {
+        return;
+    }
+    const RegRowEntry entry = RegRowEntryOf(iD, record);
+    if (entry.wholeKey) {
+        helpers::DeleteRegKey(machine_, nullptr, record.HomekeyID,
+                              QString::fromStdString(entry.key));
+    } else {
+        helpers::DeleteRegValue(machine_, nullptr, record.HomekeyID,
+                                QString::fromStdString(entry.key),
+                                QString::fromStdString(entry.value));
+    }
+}
+
+platform::OpResult TRegCleanItem::registryBackup() {
+    if (!pCollectdata || !pCollectdata->cBackupRegistry) {
+        return platform::OpResult::failure("no registry backup is made for this run");
+    }
+    if (!pCollectdata->cRegistryBackup) {
+        pCollectdata->cRegistryBackup = pCollectdata->cBackupRegistry();
+    }
+    return *pCollectdata->cRegistryBackup;
+}
+
+void TRegCleanItem::refuseAll(const QString& message) {
     if (pCollectdata && !pCollectdata->cRegistryRefusalShown) {
         pCollectdata->cRegistryRefusalShown = true;
         if (pCollectdata->cErrorMsgProc) {
-            pCollectdata->cErrorMsgProc(
-                QStringLiteral("Записи реестра не удалены: пока работают программы Wine этого "
-                               "префикса, Wine перезапишет изменения реестра. Закройте эти "
-                               "программы (или выполните \"wineserver -k\") и повторите "
-                               "очистку.\r\n") +
-                reason);
+            pCollectdata->cErrorMsgProc(message);
         }
     }
     FoundRowsReader reader(*DataConnectionRef, RowTable::Regs, iD);
@@ -212,6 +214,64 @@ void TRegCleanItem::refuseAll(const QString& reason) {
         bool go = true;
         Inner_FindEventProc(2, &record, go);
     }
+}
+
+bool TRegCleanItem::cleanRows() {
+    std::vector<helpers::TwCleanRecord> rows;
+    {
+        FoundRowsReader reader(*DataConnectionRef, RowTable::Regs, iD);
+        helpers::TwCleanRecord record;
+        while (reader.next(record)) {
+            rows.push_back(record);
+        }
+    }
+    if (rows.empty()) {
+        return false;
+    }
+    const bool imitation = ImitationMode();
+    if (!imitation) {
+        if (const platform::OpResult writable = machine_.canWriteRegistry(); !writable) {
+            refuseAll(
+                QStringLiteral("Записи реестра не удалены: пока работают программы Wine этого "
+                               "префикса, Wine перезапишет изменения реестра. Закройте эти "
+                               "программы (или выполните \"wineserver -k\") и повторите "
+                               "очистку.\r\n") +
+                QString::fromStdString(writable.error()));
+            return false;
+        }
+        if (const platform::OpResult backedUp = registryBackup(); !backedUp) {
+            refuseAll(QStringLiteral("Записи реестра не удалены: не удалось сохранить резервную "
+                                     "копию удаляемых записей, а без нее реестр не изменяется."
+                                     "\r\n") +
+                      QString::fromStdString(backedUp.error()));
+            return false;
+        }
+    }
+    // The item's changes are made in memory and each hive is saved once; a row is marked only
+    // once its hive is saved, by what the registry then holds.
+    size_t applied = 0;
+    {
+        platform::HeldRegistryChanges held(machine_);
+        for (; applied < rows.size() && !exitRequested(); ++applied) {
+            if (!imitation) {
+                removeEntry(rows[applied]);
+            }
+        }
+        if (const platform::OpResult saved = held.save(); !saved) {
+            trace("err:", QStringLiteral("TRegCleanItem Run - item=") + GetNameStr() +
+                              QStringLiteral(" registry not saved: ") +
+                              QString::fromStdString(saved.error()));
+        }
+    }
+    bool lastSucceeded = false;
+    for (size_t i = 0; i < applied; ++i) {
+        helpers::TwCleanRecord& record = rows[i];
+        lastSucceeded = imitation || entryGone(record);
+        record.Regime = lastSucceeded ? 2 : 3;
+        bool go = true;
+        Inner_FindEventProc(2, &record, go);
+    }
+    return lastSucceeded;
 }
 
 bool TRegCleanItem::Run(int32_t) {
@@ -224,29 +284,15 @@ bool TRegCleanItem::Run(int32_t) {
     setState(kStateCleaning);
     sendState();
     bool lastSucceeded = false;
-    bool anyRow = false;
     if (openRows(RowTable::Regs)) {
-        const platform::OpResult writable = machine_.canWriteRegistry();
-        if (!ImitationMode() && !writable) {
-            refuseAll(QString::fromStdString(writable.error()));
-        } else {
-            FoundRowsReader reader(*DataConnectionRef, RowTable::Regs, iD);
-            helpers::TwCleanRecord record;
-            while (!exitRequested() && reader.next(record)) {
-                anyRow = true;
-                lastSucceeded = ImitationMode() || deleteEntry(record);
-                record.Regime = lastSucceeded ? 2 : 3;
-                bool go = true;
-                Inner_FindEventProc(2, &record, go);
-            }
-        }
+        lastSucceeded = cleanRows();
         closeRows();
     }
     if (exitRequested()) {
         setState(kStateCleaningCancelled);
     } else {
         setState(kStateCleaned);
-        if (!lastSucceeded || !anyRow) {
+        if (!lastSucceeded) {
             sendOperation(kOpCleaningEnd, 1);
         }
     }

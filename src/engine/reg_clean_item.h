@@ -19,10 +19,15 @@ private:
     void Inner_FindEventProc(int kind, helpers::TwCleanRecord* record, bool& aContinue);
     bool Inner_SetFDData(helpers::TwCleanRecord& record);
     void runCheck(const QString& key, const helpers::TFoundCallback& found);
-    // Deletes what a row names; an entry that is gone already counts as deleted.
-    bool deleteEntry(const helpers::TwCleanRecord& record);
+    // Whether the entry a row names is gone (deleted, or never there any more).
+    bool entryGone(const helpers::TwCleanRecord& record) const;
+    void removeEntry(const helpers::TwCleanRecord& record);
+    // The run's backup of what it deletes from the registry, written at the first call.
+    platform::OpResult registryBackup();
+    // Deletes the entries of the item's rows and marks the rows; the last row's success.
+    bool cleanRows();
     // Marks every row failed and tells the user why, once per run.
-    void refuseAll(const QString& reason);
+    void refuseAll(const QString& message);
 };
 
 }  // namespace tidora::engine

@@ -274,6 +274,12 @@ OpResult createOwnedFolder(const std::string& path) {
            : OpResult::failure("cannot open the new folder " + path + ": " + errnoText());
     if (!owned) {
         rmdir(path.c_str());
+        return owned;
+    }
+    // A file later synced into the new folder must not be lost with the folder's own entry.
+    if (const UniqueFd parentFd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        parentFd) {
+        fsync(parentFd.get());
     }
     return owned;
 }

@@ -84,6 +84,12 @@ public:
     virtual OpResult deleteValue(RegRoot root, std::string_view key, std::string_view name) = 0;
     // Deletes the key with all its subkeys.
     virtual OpResult deleteKeyTree(RegRoot root, std::string_view key) = 0;
+    // Registry changes from now on are held and saved together by saveRegistryChanges: many
+    // changes, one write of each changed hive. Reads see the held changes meanwhile.
+    virtual void holdRegistryChanges() = 0;
+    // Saves the held changes. What could not be saved is not on the machine afterwards (reads
+    // show what is); the failure says what could not be saved.
+    virtual OpResult saveRegistryChanges() = 0;
 
     // ---- Files ----
     // Lists a folder's entries that match a Windows mask ("*.*", "*.log", "thumbcache_*.db"),

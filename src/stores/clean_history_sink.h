@@ -28,6 +28,7 @@ struct TCleanHistoryRecord {
     QString cleanRegimeDesc;
     double AllS = 0;  // the cleaning index, -1 when none was computed
     QString appVersion;
+    QString RegBackup;  // the name of the run's registry backup, empty when it made none
 };
 
 // Where the group writes the entry of a cleaning: the history database.

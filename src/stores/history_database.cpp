@@ -32,6 +32,9 @@ const QString kCreateTables[] = {
     QStringLiteral(
         "CREATE TABLE IF NOT EXISTS HistExp_T (HID INTEGER PRIMARY KEY AUTOINCREMENT, ATYPE "
         "INTEGER, DT DATETIME, PCC REAL, ADD_C REAL, ALL_S REAL, SIGN INTEGER);"),
+    // The registry backup of an entry's cleaning, apart from History_T, whose columns the history
+    // grid shows: a history file of an earlier version gets the table and keeps its rows.
+    QStringLiteral("CREATE TABLE IF NOT EXISTS HistBackup_T (ID INTEGER PRIMARY KEY, FILE TEXT);"),
 };
 
 void traceError(const char* operation, const QString& message) {
@@ -123,7 +126,7 @@ void THistorybaseDM::openChecked() {
         while (check.step()) {
         }
     }
-    // All three tables or no history: one missing would fail every later write.
+    // All tables or no history: one missing would fail every later write.
     for (const QString& sql : kCreateTables) {
         FDConnectionH.exec(sql);
     }
@@ -263,6 +266,17 @@ int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
             drop.step();
         }
         insertHistoryRow(FDConnectionH, aHistoryRec, maxID + 1, num, replacing ? 1 : 0);
+        if (replacing) {
+            FDConnectionH.exec(QStringLiteral(
+                "delete from HistBackup_T where ID not in (select ID from History_T);"));
+        }
+        if (!aHistoryRec.RegBackup.isEmpty()) {
+            SqliteStatement backup = FDConnectionH.prepare(
+                QStringLiteral("insert or replace into HistBackup_T values (:ID, :FILE);"));
+            backup.bindInt64(":ID", maxID + 1);
+            backup.bindText(":FILE", aHistoryRec.RegBackup);
+            backup.step();
+        }
         tx.commit();
         return static_cast<int32_t>(maxID + 1);
     } catch (const SqliteError& error) {
@@ -334,7 +348,8 @@ bool THistorybaseDM::ClearData() {
     try {
         SqliteTransaction tx(FDConnectionH);
         FDConnectionH.exec(QStringLiteral(
-            "DELETE FROM HistExp_DETAIL_T;  DELETE FROM HistExp_T; DELETE FROM History_T;"));
+            "DELETE FROM HistExp_DETAIL_T;  DELETE FROM HistExp_T; DELETE FROM History_T; "
+            "DELETE FROM HistBackup_T;"));
         tx.commit();
     } catch (const SqliteError& error) {
         traceError("ClearData", error.message());
@@ -346,6 +361,32 @@ bool THistorybaseDM::ClearData() {
         ReConnectBase();
     }
     return result;
+}
+
+std::vector<std::pair<int64_t, QString>> THistorybaseDM::BackupFiles() {
+    std::vector<std::pair<int64_t, QString>> files;
+    if (!FConnected) {
+        return files;
+    }
+    try {
+        SqliteStatement stmt =
+            FDConnectionH.prepare(QStringLiteral("select ID, FILE from HistBackup_T order by ID"));
+        while (stmt.step()) {
+            files.emplace_back(stmt.columnInt64(0), stmt.columnText(1));
+        }
+    } catch (const SqliteError& error) {
+        traceError("BackupFiles", error.message());
+    }
+    return files;
+}
+
+QString THistorybaseDM::BackupOfEntry(int64_t id) {
+    for (const auto& [entry, file] : BackupFiles()) {
+        if (entry == id) {
+            return file;
+        }
+    }
+    return {};
 }
 
 bool THistorybaseDM::CopyBaseFileTo(const QString& targetPath) {

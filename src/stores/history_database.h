@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "frame/user_dialogs.h"
@@ -56,6 +57,11 @@ public:
                                double aDate, double aPCC, double allS);
     // Deletes every entry and snapshot; true when done or when the history was never opened.
     bool ClearData();
+    // The registry backups the entries recorded, as (ID, file name) in ID order; empty when not
+    // connected or on failure (traced).
+    std::vector<std::pair<int64_t, QString>> BackupFiles();
+    // The registry backup of an entry; empty when it has none.
+    QString BackupOfEntry(int64_t id);
     // Copies the history file to the path, replacing a file there only once the copy is whole.
     bool CopyBaseFileTo(const QString& targetPath);
 

@@ -162,11 +162,13 @@ TEST(CliClean, HelpAndVersion) {
 }
 
 // A cleaning in which entries could not be removed still finishes, says so and exits with 4; the
-// JSON document counts them. Here the hive's backup cannot be written (a folder holds its name),
-// so its values stay, as no change is made without a backup.
+// JSON document counts them. Here the registry backup cannot be written (a file holds the name
+// of the backups folder), so the values stay, as no change is made without a backup.
 TEST(CliClean, EntriesThatCouldNotBeCleanedGiveExitCodeFour) {
     CliPrefix p;
-    std::filesystem::create_directories(p.b.prefixDir() + "/user.reg.tidora-backup/keep");
+    const std::string userData = p.b.unixPath("C:\\users\\olga\\AppData\\Roaming") + "/tidora";
+    std::filesystem::create_directories(userData);
+    testing::writeFile(userData + "/backups", "not a folder");
     const CliRun text = p.run("clean --items 11,110");
     EXPECT_EQ(text.exitCode, 4) << text.out;
     EXPECT_NE(text.out.find("tidora-cli: 1 entries could not be cleaned"), std::string::npos)
@@ -186,8 +188,9 @@ TEST(CliClean, EntriesThatCouldNotBeCleanedGiveExitCodeFour) {
     EXPECT_EQ(doc.value("cleaning").toObject().value("filesFailed").toInt(), 0);
     EXPECT_EQ(itemWithId(doc, 110).value("errors").toInt(), 1);
 
-    std::filesystem::remove_all(p.b.prefixDir() + "/user.reg.tidora-backup");
+    std::filesystem::remove(userData + "/backups");
     EXPECT_EQ(p.run("clean --items 110").exitCode, 0);
+    EXPECT_EQ(testing::readFile(p.b.prefixDir() + "/user.reg").find("\"Gone\""), std::string::npos);
 }
 
 }  // namespace

@@ -54,13 +54,17 @@ TEST(CliOwnership, RootCleaningAUsersPrefixLeavesEverythingToTheUser) {
         ASSERT_EQ(lstat(it->path().c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, testing::kOtherUid) << it->path();
         EXPECT_EQ(st.st_gid, testing::kOtherGid) << it->path();
-        if (it->path().parent_path() == userData) {
+        const fs::path folder = it->path().parent_path();
+        if (folder == userData || folder == userData + "/backups") {
             ++userFiles;
-            // New files take the mode of the folder they go into, less the execute bits.
-            EXPECT_EQ(st.st_mode & 07777, 0600u) << it->path();
+            // New files take the mode of the folder they go into, less the execute bits; new
+            // folders the mode of theirs.
+            EXPECT_EQ(st.st_mode & 07777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << it->path();
         }
     }
-    EXPECT_GE(userFiles, 3u);  // settings, working database, history
+    // Settings, working database, history, the registry backups' folder and its backup.
+    EXPECT_GE(userFiles, 5u);
+    EXPECT_TRUE(fs::is_directory(userData + "/backups"));
     struct stat st {};
     ASSERT_EQ(stat((prefix + "/user.reg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);

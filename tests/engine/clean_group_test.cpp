@@ -40,7 +40,7 @@ struct GroupFixture {
         f.db.OnSaveItemRecord = [this](int32_t, const QString& name, QString& value,
                                        const QString&) { stored[name] = value; };
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, clipboard, nullptr},
+            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, clipboard, nullptr, &f.backups},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;

@@ -18,6 +18,7 @@
 #include "fixtures/core_application.h"
 #include "fixtures/prefix_builder.h"
 #include "fixtures/qstring_print.h"
+#include "platform/reg_file.h"
 
 namespace tidora::engine {
 namespace {
@@ -82,7 +83,7 @@ protected:
     void startGroup(stores::CleanHistorySink* sink) {
         group.reset();
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, &clipboard, sink},
+            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, &clipboard, sink, &f.backups},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
@@ -534,6 +535,38 @@ TEST_F(CleanResults, HistoryEntryOfACleaning) {
     group->Calc_AfterProcess(true, 0);
     EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), -1);
     EXPECT_EQ(history.records.size(), 2u);
+}
+
+// A cleaning that changes the registry keeps what it deletes in a backup first, and its history
+// entry names it; a cleaning without registry changes makes none.
+TEST_F(CleanResults, TheHistoryEntryNamesTheRegistryBackup) {
+    const std::string sharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDlls";
+    b.value("HKLM\\" + sharedDlls, platform::RegValue::fromDword("C:\\gone\\gone.dll", 3)).write();
+    select("100");
+    group->trRun(0);
+    waitForWorker();
+    EXPECT_FALSE(machine->value(platform::RegRoot::LocalMachine, sharedDlls, "C:\\gone\\gone.dll"));
+    const auto files = f.backups.List();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = ::tidora::testing::readFile(files[0].path.toStdString());
+    std::string error;
+    const auto keys = platform::parseRegFile(text, &error);
+    ASSERT_TRUE(keys) << error;
+    EXPECT_EQ(*keys, (std::vector<platform::RegFileKey>{
+                         {platform::RegRoot::LocalMachine,
+                          "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls",
+                          {platform::RegValue::fromDword("C:\\gone\\gone.dll", 3)}}}));
+    group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1");
+    ASSERT_EQ(history.records.size(), 1u);
+    EXPECT_EQ(history.records[0].RegBackup, files[0].name);
+
+    select("11");
+    group->trRun(0);
+    waitForWorker();
+    group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1");
+    ASSERT_EQ(history.records.size(), 2u);
+    EXPECT_EQ(history.records[1].RegBackup, QString());
+    EXPECT_EQ(f.backups.List().size(), 1u);
 }
 
 // An imitation changes nothing, so it is no cleaning to remember.

@@ -9,8 +9,10 @@
 #include "engine/base_clean_item.h"
 #include "engine/clean_collect_data.h"
 #include "engine/clipboard_access.h"
+#include "engine/registry_rows_backup.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/temp_dir.h"
+#include "stores/registry_backups.h"
 #include "stores/working_database.h"
 
 namespace tidora::engine::testing {
@@ -39,6 +41,9 @@ struct EngineFixture {
 
     // Binds the item to the database and the run data, recording its operations and states.
     void attach(TbaseCleanItem& item) {
+        if (item.TypeID() == 2) {
+            registryItems.push_back(item.iD);
+        }
         item.pCollectdata = &run;
         item.DataConnectionRef = &db;
         item.DoGroup_CleanOperationEvent = [this](TbaseCleanItem*, int32_t code,
@@ -59,6 +64,16 @@ struct EngineFixture {
             if (reported == code && ++seen == count) {
                 run.cExitFlag = true;
             }
+        };
+    }
+
+    // Registry items clean as in a cleaning of the group: the rows of every registry item
+    // attached so far are backed up into tmp/backups before the first change.
+    void backUpRegistry(platform::Machine& machine) {
+        run.cRegistryBackup.reset();
+        run.cBackupRegistry = [this, &machine] {
+            return BackupRegistryRows(machine, db, registryItems, &backups,
+                                      &run.cRegistryBackupName);
         };
     }
 
@@ -90,6 +105,8 @@ struct EngineFixture {
     ::tidora::testing::RecordingDialogs dialogs;
     stores::TBasedata_DM db;
     TCleanCollectData run;
+    stores::TRegistryBackups backups{QString::fromStdString(tmp / "backups"), 30};
+    std::vector<int32_t> registryItems;
     std::vector<Operation> operations;
     std::vector<QString> states;
     std::function<void(int32_t)> onOperation;

@@ -1,5 +1,7 @@
 #include "engine/reg_clean_item.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "catalog/catalog_items.h"
@@ -8,6 +10,7 @@
 #include "fixtures/fake_wineserver.h"
 #include "fixtures/prefix_builder.h"
 #include "fixtures/qstring_print.h"
+#include "platform/reg_file.h"
 #include "platform/winepfx/wine_prefix_machine.h"
 
 namespace tidora::engine {
@@ -66,6 +69,7 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
         ASSERT_TRUE(item->AnalysisRun(0));
         EXPECT_EQ(item->StateID(), kStateAnalysed);
     }
+    f.backUpRegistry(*p.machine);
     EXPECT_EQ(f.rows("Regs_T", "VALUE", 110), (Rows{{"Gone", 1}}));
     EXPECT_EQ(f.rows("Regs_T", "NAME", 106),
               (Rows{{"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\gone.exe", 1}}));
@@ -104,6 +108,7 @@ TEST(RegItem, LinkKeysAreNeverEmptyKeysOfTheirOwn) {
         .write();
     TRegCleanItem empty(*p.machine, nullptr, 2, 1, 109, "RegNotApps");
     f.attach(empty);
+    f.backUpRegistry(*p.machine);
     empty.AnalysisRun(0);
     EXPECT_EQ(f.rows("Regs_T", "NAME", 109),
               (Rows{{"Software\\EmptyVendor", 1}, {"Software\\Lonely", 1}}));
@@ -136,6 +141,7 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
         f.attach(*item);
         item->AnalysisRun(0);
     }
+    f.backUpRegistry(*p.machine);
     const std::string before = p.hives();
 
     SetImitationMode(true);
@@ -159,6 +165,137 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
     EXPECT_TRUE(p.hives() == before);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].indexOf("wineserver"), -1) << messages[0].toStdString();
+    EXPECT_TRUE(f.backups.List().empty());
+}
+
+// The rows of all registry items are saved into one backup before the first change; each item
+// then writes each hive it changed once, and only then marks its rows.
+TEST(RegItem, BacksUpEverythingFirstAndSavesEachHiveOncePerItem) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    const std::string gone = kAppPaths + "\\gone.exe";
+    p.b.value(gone,
+              RegValue::fromString("Path", "%ProgramFiles%\\gone", platform::RegType::ExpandSz))
+        .value(gone + "\\Sub", RegValue::fromMultiString("List", {"a", "b"}))
+        .write();
+    TRegCleanItem autorun(*p.machine, nullptr, 2, 1, 110, "RegAutoRun");
+    TRegCleanItem appPaths(*p.machine, nullptr, 2, 1, 106, "RegAppPaths");
+    TRegCleanItem empty(*p.machine, nullptr, 2, 1, 109, "RegNotApps");
+    for (TRegCleanItem* item : {&autorun, &appPaths, &empty}) {
+        f.attach(*item);
+        item->AnalysisRun(0);
+    }
+    int backupCalls = 0;
+    const auto writes = p.machine->hiveWrites();
+    f.backUpRegistry(*p.machine);
+    f.run.cBackupRegistry = [&, backUp = f.run.cBackupRegistry] {
+        ++backupCalls;
+        EXPECT_EQ(p.machine->hiveWrites(), writes);
+        return backUp();
+    };
+    const std::vector<unsigned long long> perItem = [&] {
+        std::vector<unsigned long long> counts;
+        for (TRegCleanItem* item : {&autorun, &appPaths, &empty}) {
+            const auto before = p.machine->hiveWrites();
+            item->Run(0);
+            counts.push_back(p.machine->hiveWrites() - before);
+        }
+        return counts;
+    }();
+    EXPECT_EQ(perItem, (std::vector<unsigned long long>{1, 1, 1}));
+    EXPECT_EQ(backupCalls, 1);
+
+    const auto files = f.backups.List();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, f.run.cRegistryBackupName);
+    std::string error;
+    const auto keys =
+        platform::parseRegFile(::tidora::testing::readFile(files[0].path.toStdString()), &error);
+    ASSERT_TRUE(keys) << error;
+    const std::string appPathsKey = kAppPaths.substr(5) + "\\gone.exe";
+    EXPECT_EQ(
+        *keys,
+        (std::vector<platform::RegFileKey>{
+            {RegRoot::CurrentUser,
+             kRun.substr(5),
+             {RegValue::fromString("Gone", "\"C:\\Program Files\\gone\\gone.exe\" /tray")}},
+            {RegRoot::LocalMachine,
+             appPathsKey,
+             {RegValue::fromString("", "C:\\gone\\gone.exe"),
+              RegValue::fromString("Path", "%ProgramFiles%\\gone", platform::RegType::ExpandSz)}},
+            {RegRoot::LocalMachine,
+             appPathsKey + "\\Sub",
+             {RegValue::fromMultiString("List", {"a", "b"})}},
+            {RegRoot::CurrentUser, "Software\\EmptyVendor", {}},
+        }));
+}
+
+// No backup, no change: the rows fail with the reason, and the hives stay as they were.
+TEST(RegItem, WithoutABackupNothingChanges) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    TRegCleanItem autorun(*p.machine, nullptr, 2, 1, 110, "RegAutoRun");
+    TRegCleanItem appPaths(*p.machine, nullptr, 2, 1, 106, "RegAppPaths");
+    std::vector<QString> messages;
+    f.run.cErrorMsgProc = [&](const QString& text) { messages.push_back(text); };
+    for (TRegCleanItem* item : {&autorun, &appPaths}) {
+        f.attach(*item);
+        item->AnalysisRun(0);
+    }
+    // A file holds the name of the backups folder.
+    ::tidora::testing::writeFile(f.tmp / "backups", "not a folder");
+    f.backUpRegistry(*p.machine);
+    const std::string before = p.hives();
+    for (TRegCleanItem* item : {&autorun, &appPaths}) {
+        item->Run(0);
+        EXPECT_EQ(item->StateID(), kStateCleaned);
+        const Rows rows = f.rows("Regs_T", "NAME", item->iD);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].second, 3);
+    }
+    EXPECT_TRUE(p.hives() == before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(
+        messages[0].startsWith("Записи реестра не удалены: не удалось сохранить резервную "
+                               "копию удаляемых записей"))
+        << messages[0].toStdString();
+    EXPECT_NE(messages[0].indexOf("backups"), -1) << messages[0].toStdString();
+}
+
+// A hive that cannot be saved keeps its file as it was, and the item's rows in it fail; what
+// went into another hive that saved is deleted.
+TEST(RegItem, RowsOfAHiveThatCannotBeSavedFail) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    // One item over both hives: empty keys of the user's and of the machine's.
+    p.b.key("HKLM\\Software\\EmptyMachineVendor").write();
+    TRegCleanItem empty(*p.machine, nullptr, 2, 1, 109, "RegNotApps");
+    f.attach(empty);
+    empty.AnalysisRun(0);
+    ASSERT_EQ(f.rows("Regs_T", "NAME", 109).size(), 2u);
+    const std::string userHive = p.b.prefixDir() + "/user.reg";
+    const std::string userText = ::tidora::testing::readFile(userHive);
+    f.backUpRegistry(*p.machine);
+    f.run.cBackupRegistry = [&, backUp = f.run.cBackupRegistry] {
+        const platform::OpResult made = backUp();
+        // After the backup, a folder takes user.reg's name, so the hive cannot be replaced.
+        std::filesystem::rename(userHive, userHive + ".moved");
+        std::filesystem::create_directory(userHive);
+        return made;
+    };
+    empty.Run(0);
+    std::filesystem::remove(userHive);
+    std::filesystem::rename(userHive + ".moved", userHive);
+    EXPECT_TRUE(::tidora::testing::readFile(userHive) == userText);
+    const Rows rows = f.rows("Regs_T", "NAME", 109);
+    for (const auto& [name, state] : rows) {
+        EXPECT_EQ(state, name.contains("Machine") ? 2 : 3) << name.toStdString();
+    }
+    EXPECT_FALSE(p.machine->keyExists(RegRoot::LocalMachine, "Software\\EmptyMachineVendor"));
+    EXPECT_TRUE(p.machine->keyExists(RegRoot::CurrentUser, "Software\\EmptyVendor"));
 }
 
 TEST(RegItem, ItemsWithoutACheckAndCancel) {

@@ -508,7 +508,7 @@ TEST(HiveKeys, KeysWithoutALineOfTheirOwnGetOneWhenNeeded) {
 
 // ---- Files ----
 
-TEST(HiveSave, ReplacesTheFileAndKeepsTheFirstVersionAsBackup) {
+TEST(HiveSave, ReplacesTheFileAndKeepsTheVersionFirstFoundAsBackupForGood) {
     TempDir dir;
     const std::string path = dir / "system.reg";
     writeFile(path, kSample);
@@ -525,6 +525,14 @@ TEST(HiveSave, ReplacesTheFileAndKeepsTheFirstVersionAsBackup) {
     hive->createKey("Software\\More", kNow);
     ASSERT_TRUE(hive->save(path));
     EXPECT_EQ(readFile(path), hive->serialize());
+    EXPECT_EQ(readFile(path + ".tidora-backup"), kSample);
+
+    // A later session (the next cleaning) loads the changed hive: the copy stays the first one.
+    auto later = Hive::load(path, &error);
+    ASSERT_TRUE(later) << error;
+    later->createKey("Software\\Later", kNow);
+    ASSERT_TRUE(later->save(path));
+    EXPECT_EQ(readFile(path), later->serialize());
     EXPECT_EQ(readFile(path + ".tidora-backup"), kSample);
 
     std::set<std::string> names;

@@ -196,6 +196,77 @@ TEST_F(WinePrefixMachineTest, WritesPersistKeepABackupAndFollowTheDisk) {
     EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "X")->dword(), 5u);
 }
 
+TEST_F(WinePrefixMachineTest, HeldRegistryChangesAreSavedOncePerHive) {
+    PrefixBuilder b(prefix());
+    b.fresh();
+    for (int i = 0; i < 5; ++i) {
+        b.value("HKLM\\Software\\Stale\\K" + std::to_string(i), RegValue::fromDword("V", 1));
+    }
+    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    const std::string systemBefore = testing::readFile(prefix() + "/system.reg");
+    const std::string userBefore = testing::readFile(prefix() + "/user.reg");
+    const auto writesBefore = m->hiveWrites();
+
+    m->holdRegistryChanges();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(
+            m->deleteKeyTree(RegRoot::LocalMachine, "Software\\Stale\\K" + std::to_string(i)));
+    }
+    ASSERT_TRUE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
+    ASSERT_TRUE(m->setValue(RegRoot::CurrentUser, "Software\\Acme", RegValue::fromDword("New", 2)));
+    // Reads see the held changes; the files are as they were.
+    EXPECT_FALSE(m->keyExists(RegRoot::LocalMachine, "Software\\Stale\\K3"));
+    EXPECT_FALSE(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
+    EXPECT_TRUE(testing::readFile(prefix() + "/system.reg") == systemBefore);
+    EXPECT_TRUE(testing::readFile(prefix() + "/user.reg") == userBefore);
+    EXPECT_EQ(m->hiveWrites(), writesBefore);
+
+    ASSERT_TRUE(m->saveRegistryChanges());
+    EXPECT_EQ(m->hiveWrites(), writesBefore + 2);
+    std::string error;
+    auto again = WinePrefixMachine::open(prefix(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->subkeyNames(RegRoot::LocalMachine, "Software\\Stale"),
+              std::vector<std::string>{});
+    EXPECT_EQ(again->values(RegRoot::CurrentUser, "Software\\Acme"),
+              std::vector<RegValue>{RegValue::fromDword("New", 2)});
+    // Nothing held: nothing written; later changes are saved at once again.
+    ASSERT_TRUE(m->saveRegistryChanges());
+    EXPECT_EQ(m->hiveWrites(), writesBefore + 2);
+    ASSERT_TRUE(m->deleteKeyTree(RegRoot::LocalMachine, "Software\\Stale"));
+    EXPECT_EQ(m->hiveWrites(), writesBefore + 3);
+}
+
+TEST_F(WinePrefixMachineTest, AHeldHiveThatCannotBeSavedIsReadAsItIsOnDisk) {
+    PrefixBuilder b(prefix());
+    b.fresh();
+    b.value("HKLM\\Software\\Stale", RegValue::fromDword("V", 1));
+    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    m->holdRegistryChanges();
+    ASSERT_TRUE(m->deleteValue(RegRoot::LocalMachine, "Software\\Stale", "V"));
+    ASSERT_TRUE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
+    // user.reg cannot be replaced any more: a folder took its name.
+    const std::string userHive = prefix() + "/user.reg";
+    const std::string userText = testing::readFile(userHive);
+    std::filesystem::rename(userHive, prefix() + "/user.reg.moved");
+    std::filesystem::create_directory(userHive);
+
+    const OpResult saved = m->saveRegistryChanges();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error().find("user.reg"), std::string::npos) << saved.error();
+    EXPECT_EQ(saved.error().find("system.reg"), std::string::npos) << saved.error();
+    EXPECT_FALSE(m->value(RegRoot::LocalMachine, "Software\\Stale", "V"));
+    EXPECT_TRUE(std::filesystem::is_directory(userHive));
+    std::filesystem::remove(userHive);
+    std::filesystem::rename(prefix() + "/user.reg.moved", userHive);
+    EXPECT_TRUE(testing::readFile(userHive) == userText);
+    EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
+}
+
 TEST_F(WinePrefixMachineTest, RegistryChangesAreRefusedWhileTheWineserverRuns) {
     PrefixBuilder b(prefix());
     b.fresh();

@@ -55,6 +55,8 @@ public:
     platform::OpResult deleteKeyTree(platform::RegRoot r, std::string_view k) override {
         return m_->deleteKeyTree(r, k);
     }
+    void holdRegistryChanges() override { m_->holdRegistryChanges(); }
+    platform::OpResult saveRegistryChanges() override { return m_->saveRegistryChanges(); }
 
     bool listFolder(std::string_view f, std::string_view mask,
                     const std::function<bool(const platform::DirEntry&)>& on) const override {

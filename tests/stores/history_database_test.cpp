@@ -245,6 +245,52 @@ TEST_F(HistoryDatabase, AnOverfullTableIsBroughtBackTo999) {
     EXPECT_EQ(history.GetMinMaxID(false), 8);
 }
 
+// An entry remembers its cleaning's registry backup; a history written before there were
+// backups opens with its entries, which have none; entries that go take their record along.
+TEST_F(HistoryDatabase, EntriesRecordTheirRegistryBackup) {
+    {
+        SqliteDb old;
+        old.open(qpath());
+        old.exec(QStringLiteral(
+            "CREATE TABLE History_T(ID INTEGER PRIMARY KEY, NUM INTEGER, DT DATETIME, TM "
+            "DATETIME, F_COUNT INTEGER, R_COUNT INTEGER, F_ERRS INTEGER, R_ERRS INTEGER, F_SIZE "
+            "REAL, F_ERRSIZE REAL,F_SIZESTR TEXT, F_ERRSIZESTR TEXT, DELAYSTR TEXT, ACT_SIGN "
+            "INTEGER, ACT_DESC TEXT, RES_SIGN INTEGER, RES_DESC TEXT, R_REGIME INTEGER, "
+            "R_REGIME_DESC TEXT, ALL_S REAL, CS_SIGN INTEGER, APP_VERSION TEXT, SIGN INTEGER);"
+            "insert into History_T (ID, NUM, DT, SIGN) values (1, 1, '2024-03-01 10:00:00.000', "
+            "0);"));
+    }
+    ASSERT_TRUE(history.ConnectToFilename(qpath()));
+    EXPECT_EQ(history.HistoryViewRows().size(), 1u);
+    EXPECT_EQ(history.BackupOfEntry(1), QString());
+
+    TCleanHistoryRecord withBackup = entry(2);
+    withBackup.RegBackup = QStringLiteral("2024-03-02_14-30-15.reg");
+    EXPECT_EQ(history.AddNewLine(withBackup), 2);
+    EXPECT_EQ(history.AddNewLine(entry(3)), 3);
+    EXPECT_EQ(history.BackupOfEntry(2), withBackup.RegBackup);
+    EXPECT_EQ(history.BackupOfEntry(3), QString());
+    EXPECT_EQ(history.BackupFiles(),
+              (std::vector<std::pair<int64_t, QString>>{{2, withBackup.RegBackup}}));
+    // The grid's columns stay those of History_T.
+    ASSERT_TRUE(history.ReConnectBase());
+    EXPECT_EQ(history.HistoryViewRows().size(), 3u);
+
+    // Once the table is full the oldest entries go, entry 2 with its record.
+    storeRows(4, 999,
+              [](int64_t id) { return minuteDt(id).replace(0, 4, QStringLiteral("2025")); });
+    EXPECT_EQ(history.AddNewLine(entry(4)), 1000);
+    EXPECT_EQ(history.BackupOfEntry(2), withBackup.RegBackup);
+    EXPECT_EQ(history.AddNewLine(entry(5)), 1001);
+    EXPECT_FALSE(hasId(2));
+    EXPECT_TRUE(history.BackupFiles().empty());
+
+    EXPECT_EQ(history.AddNewLine(withBackup), 1002);
+    ASSERT_TRUE(history.ClearData());
+    EXPECT_TRUE(history.BackupFiles().empty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+}
+
 TEST_F(HistoryDatabase, ACommaDecimalLocaleCannotBreakAnEntry) {
     testing::ScopedDefaultLocale locale(QLocale(QLocale::Russian, QLocale::Russia));
     ASSERT_TRUE(history.ConnectToFilename(qpath()));

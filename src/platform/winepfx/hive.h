@@ -38,9 +38,9 @@ public:
     // Writes atomically (temporary file in the same folder, fsync, rename, fsync of the folder),
     // keeping the file's owner, group and mode (a new file gets its folder's); a file that could
     // not keep them is not written.
-    // The first save of this hive to a path keeps the file found there as
-    // unixPath + ".tidora-backup", replacing an older backup. On failure the hive file is as it
-    // was and the error says what failed.
+    // The file found there is kept as unixPath + ".tidora-backup" when no such copy exists yet;
+    // an existing copy is never replaced. On failure the hive file is as it was and the error
+    // says what failed.
     OpResult save(const std::string& unixPath);
 
     std::string arch() const;          // "win64", "win32", or "" when the header says neither
@@ -176,7 +176,6 @@ private:
     uint32_t firstBlock_ = kNone;
     uint32_t lastBlock_ = kNone;
     uint32_t lastItem_ = 0;  // item 0 is the header and always first
-    std::string backedUpPath_;
 };
 
 }  // namespace tidora::platform::winepfx

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "platform/host_files.h"
 #include "platform/winepfx/hive.h"
 #include "platform/winepfx/unix_tree.h"
@@ -54,22 +56,21 @@ OpResult Hive::save(const std::string& unixPath) {
     if (OpResult written = replacement->write(serialize()); !written) {
         return written;
     }
+    // The copy of the hive as Tidora first found it is written once and then left alone: a
+    // later cleaning must not replace it with a hive an earlier one changed already.
     struct stat st {};
-    if (backedUpPath_ != unixPath && ::lstat(unixPath.c_str(), &st) == 0) {
+    const std::string backup = unixPath + kBackupSuffix;
+    if (::lstat(backup.c_str(), &st) != 0 && errno == ENOENT &&
+        ::lstat(unixPath.c_str(), &st) == 0) {
         const auto previous = readHive(unixPath, error);
         if (!previous) {
             return OpResult::failure(error);
         }
-        if (OpResult backedUp = replaceFileContents(unixPath + kBackupSuffix, *previous, ownership);
-            !backedUp) {
+        if (OpResult backedUp = replaceFileContents(backup, *previous, ownership); !backedUp) {
             return backedUp;
         }
     }
-    if (OpResult replaced = replacement->commit(); !replaced) {
-        return replaced;
-    }
-    backedUpPath_ = unixPath;
-    return OpResult::success();
+    return replacement->commit();
 }
 
 }  // namespace tidora::platform::winepfx

@@ -232,6 +232,14 @@ OpResult WinePrefixMachine::deleteKeyTree(RegRoot root, std::string_view key) {
     return afterRegistryChange(registry_.deleteKeyTree(root, key));
 }
 
+void WinePrefixMachine::holdRegistryChanges() {
+    registry_.holdChanges();
+}
+
+OpResult WinePrefixMachine::saveRegistryChanges() {
+    return afterRegistryChange(registry_.saveHeldChanges());
+}
+
 bool WinePrefixMachine::listFolder(std::string_view folder, std::string_view mask,
                                    const std::function<bool(const DirEntry&)>& onEntry) const {
     return files_.listFolder(folder, mask, onEntry);

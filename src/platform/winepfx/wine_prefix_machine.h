@@ -54,6 +54,10 @@ public:
     OpResult setValue(RegRoot root, std::string_view key, const RegValue& value) override;
     OpResult deleteValue(RegRoot root, std::string_view key, std::string_view name) override;
     OpResult deleteKeyTree(RegRoot root, std::string_view key) override;
+    void holdRegistryChanges() override;
+    OpResult saveRegistryChanges() override;
+    // How many times a hive file was written since the machine opened.
+    unsigned long long hiveWrites() const { return registry_.hiveWrites(); }
 
     bool listFolder(std::string_view folder, std::string_view mask,
                     const std::function<bool(const DirEntry&)>& onEntry) const override;

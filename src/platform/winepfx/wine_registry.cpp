@@ -92,6 +92,10 @@ OpResult WineRegistry::reload(int index) const {
 }
 
 void WineRegistry::refresh(int index) const {
+    // Held changes are not on disk yet: reading the file again would drop them.
+    if (changed_[index]) {
+        return;
+    }
     const HiveFile& f = files_[index];
     struct stat st {};
     const bool present = ::stat(f.path.c_str(), &st) == 0;
@@ -370,8 +374,43 @@ std::optional<FileTime> WineRegistry::keyLastWriteTime(RegRoot root, std::string
     return files_[found.front().hive].hive->lastWriteTime(found.front().node);
 }
 
+OpResult WineRegistry::saveOrHold(int index) {
+    if (holding_) {
+        changed_[index] = true;
+        return OpResult::success();
+    }
+    return save(index);
+}
+
+void WineRegistry::holdChanges() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+OpResult WineRegistry::saveHeldChanges() {
+    std::lock_guard lock(mutex_);
+    holding_ = false;
+    std::string failures;
+    for (int i = 0; i < kHiveCount; ++i) {
+        if (!changed_[i]) {
+            continue;
+        }
+        changed_[i] = false;
+        if (const OpResult saved = save(i); !saved) {
+            failures += (failures.empty() ? "" : "; ") + saved.error();
+        }
+    }
+    return failures.empty() ? OpResult::success() : OpResult::failure(failures);
+}
+
+unsigned long long WineRegistry::hiveWrites() const {
+    std::lock_guard lock(mutex_);
+    return hiveWrites_;
+}
+
 OpResult WineRegistry::save(int index) {
     HiveFile& f = files_[index];
+    ++hiveWrites_;
     const OpResult saved = f.hive->save(f.path);
     // Memory follows the disk: after a failure the change is dropped; after a success memory
     // holds what was written, and the hive keeps knowing that it made its backup already.
@@ -431,10 +470,12 @@ OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
         target = Location{w.reached->hive, hive.createKey(path, now()), path};
     }
     if (OpResult applied = apply(*files_[target->hive].hive, target->node, now()); !applied) {
-        reload(target->hive);
+        if (!changed_[target->hive]) {
+            reload(target->hive);
+        }
         return applied;
     }
-    return save(target->hive);
+    return saveOrHold(target->hive);
 }
 
 OpResult WineRegistry::createKey(RegRoot root, std::string_view key) {
@@ -482,7 +523,7 @@ OpResult WineRegistry::deleteKeyTree(RegRoot root, std::string_view key) {
             continue;
         }
         hive.deleteKeyTree(*node, now());
-        if (OpResult saved = save(parent->hive); !saved) {
+        if (OpResult saved = saveOrHold(parent->hive); !saved) {
             return saved;
         }
         deleted = true;

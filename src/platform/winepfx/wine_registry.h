@@ -45,6 +45,14 @@ public:
     OpResult deleteValue(RegRoot root, std::string_view key, std::string_view name);
     OpResult deleteKeyTree(RegRoot root, std::string_view key);
 
+    // Changes from now on stay in the hives in memory until saveHeldChanges saves each changed
+    // hive once. A hive that fails to save is read again from its file, so reads show what it
+    // holds; the failure names the hives that could not be saved.
+    void holdChanges();
+    OpResult saveHeldChanges();
+    // How many times a hive file was written, for the benchmarks.
+    unsigned long long hiveWrites() const;
+
 private:
     enum HiveIndex { kSystem = 0, kUser = 1, kUserDefault = 2, kHiveCount = 3 };
 
@@ -92,6 +100,8 @@ private:
     std::optional<std::vector<std::string>> usersRootSubkeys(std::string_view key) const;
     OpResult change(RegRoot root, std::string_view key, bool create,
                     const std::function<OpResult(Hive&, Hive::NodeId, FileTime)>& apply);
+    // Saves the hive now, or marks it for saveHeldChanges while changes are held.
+    OpResult saveOrHold(int hive);
     OpResult save(int hive);
     // Whether changes may be written now; the first time, also tidies up after killed saves.
     OpResult beginChange();
@@ -101,6 +111,9 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable HiveFile files_[kHiveCount];
     bool staleTemporariesRemoved_ = false;
+    bool holding_ = false;
+    bool changed_[kHiveCount] = {};
+    unsigned long long hiveWrites_ = 0;
 };
 
 }  // namespace tidora::platform::winepfx
