@@ -504,6 +504,10 @@ int32_t TCleanGroup::Run(int32_t actID) {
     }
     FCurrItemCount = 0;
     FCurrActionID = actID;
+    // Each cleaning writes a backup of its own, at its first registry change.
+    Collectdata.cRegistryBackup.reset();
+    Collectdata.cRegistryBackupName.clear();
+    Collectdata.cBackupRegistry = [this, actID] { return backupRegistry(actID); };
     trace("enter:", QStringLiteral("TCleanGroup.Run"));
     EvaluateCounts(actID, true);
     inner_OperationEvent(nullptr, 11, QString(), 0, 0, 0);

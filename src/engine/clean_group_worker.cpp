@@ -136,9 +136,6 @@ bool TCleanGroup::startWorker(int32_t grRegime, int32_t actID, int32_t killRegim
     // A cancel counts until the next run starts, never longer and never less.
     Collectdata.cExitFlag = false;
     Collectdata.cRegistryRefusalShown = false;
-    Collectdata.cRegistryBackup.reset();
-    Collectdata.cRegistryBackupName.clear();
-    Collectdata.cBackupRegistry = [this, actID] { return backupRegistry(actID); };
     FProcessThread = std::make_unique<twThread>(*this, grRegime, actID);
     ++FProcessThreadCount;
     FProcessThread->Start();
