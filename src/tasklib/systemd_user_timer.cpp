@@ -151,8 +151,9 @@ std::optional<TaskSpec> readTask(const QString& name, QString& error) {
 bool writeTask(const TaskSpec& task, QString& error) {
     for (const QChar c : {u'"', u'\'', u'\\'}) {
         if (task.program.contains(c)) {
-            error = QStringLiteral("systemd cannot start a program whose path holds quotes or "
-                                   "backslashes: ") +
+            error = QStringLiteral(
+                        "systemd cannot start a program whose path holds quotes or "
+                        "backslashes: ") +
                     task.program;
             return false;
         }
