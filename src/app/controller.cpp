@@ -18,6 +18,7 @@
 #include "frame/app_environment.h"
 #include "frame/single_instance.h"
 #include "platform/winepfx/wine_prefix_machine.h"
+#include "stores/history_database.h"
 
 namespace tidora::app {
 
@@ -208,6 +209,23 @@ stores::TBasedata_DM& THCRForm::WorkingDatabase() const {
 
 stores::THistorybaseDM* THCRForm::History() const {
     return setup_ && cHistoryRegime > 0 ? &setup_->history : nullptr;
+}
+
+QString THCRForm::HistoryEntryBackup(int64_t historyId) const {
+    stores::THistorybaseDM* history = History();
+    return history ? history->BackupOfEntry(historyId) : QString();
+}
+
+TBackupRestore THCRForm::RestoreHistoryEntryBackup(int64_t historyId) {
+    stores::THistorybaseDM* history = History();
+    if (!history || Running()) {
+        TBackupRestore refused;
+        refused.status = TBackupRestore::Status::Refused;
+        refused.detail =
+            history ? QStringLiteral("a run is at work") : QStringLiteral("no history");
+        return refused;
+    }
+    return RestoreHistoryBackup(*machine_, *env_, *history, historyId, false);
 }
 
 bool THCRForm::ReconnectHistoryBase() {

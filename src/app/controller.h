@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/backup_restore.h"
 #include "app/run_progress.h"
 #include "app/run_view.h"
 #include "frame/message_hook.h"
@@ -94,6 +95,12 @@ public:
     stores::TBasedata_DM& WorkingDatabase() const;
     // Null while the history is off (switched off, or its file could not be opened).
     stores::THistorybaseDM* History() const;
+    // The registry backup the cleaning of a history entry made; empty when it has none.
+    QString HistoryEntryBackup(int64_t historyId) const;
+    // Writes that backup back into the registry; values there again with other data stay. Refused
+    // while a run is at work.
+    TBackupRestore RestoreHistoryEntryBackup(int64_t historyId);
+    frame::UserDialogs& Dialogs() const { return dialogs_; }
     frame::TwAppEnvironment& Environment() const { return *env_; }
     TwRunView* View() const { return view_.get(); }
     // A run's worker is at work.

@@ -18,7 +18,9 @@
 
 #include "catalog/catalog_texts.h"
 #include "engine/clean_group.h"
+#include "fixtures/fake_wineserver.h"
 #include "frame/app_environment.h"
+#include "platform/winepfx/wine_prefix_machine.h"
 #include "stores/history_database.h"
 #include "ui/base/spinner.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -240,6 +242,71 @@ TEST(MainWindow, HistoryPageAfterACleaningAndClearingIt) {
                    QStringLiteral("Нет данных о проведенных ранее действиях"));
     EXPECT_FALSE(history.clearButton()->isEnabled());
     EXPECT_EQ(f.controller->History()->GetCount(), 0);
+}
+
+// A cleaning that removed registry entries offers them back from the history; one that removed
+// none offers nothing. Nothing changes while the prefix's wineserver runs, and a second restore
+// finds everything in place.
+TEST(MainWindow, TheHistoryRestoresTheRegistryBackupOfACleaning) {
+    WindowFixture f;
+    TDirectCRForm& w = *f.window;
+    // Read from the hive as it is on disk now (the builder's machine would write it first).
+    const auto runValue = [&f] {
+        std::string error;
+        const auto machine = platform::winepfx::WinePrefixMachine::open(f.b.prefixDir(), &error);
+        return machine->value(platform::RegRoot::CurrentUser, testing::kRun.substr(5), "Gone");
+    };
+    auto* run = w.cleanPage()->findChild<QPushButton*>(QStringLiteral("btnRun"));
+    selectOnly(*w.cleanPage(), {11});
+    f.click(run);
+    f.nextReport();
+    selectOnly(*w.cleanPage(), {110});
+    f.click(run);
+    f.nextReport();
+    ASSERT_FALSE(runValue());
+
+    f.click(w.sectionButton(TDirectCRForm::kHistory));
+    THistoryPage& history = *w.historyPage();
+    TGridView& grid = *history.grid();
+    TIDORA_WAIT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_FALSE(history.restoreButton()->isEnabled());
+    const int registryRow = cell(&grid, 0, 3) == QStringLiteral("1") ? 0 : 1;
+    grid.setCurrentIndex(grid.model()->index(1 - registryRow, 0));
+    QTest::qWait(300);
+    EXPECT_FALSE(history.restoreButton()->isEnabled()) << "the files-only cleaning has no backup";
+    grid.setCurrentIndex(grid.model()->index(registryRow, 0));
+    TIDORA_WAIT_UNTIL(history.restoreButton()->isEnabled());
+    EXPECT_EQ(history.restoreButton()->text(), QStringLiteral("Восстановить реестр"));
+
+    {
+        ::tidora::testing::FakeWineserver server(f.b.prefixDir(), f.tmp / "servers");
+        f.click(history.restoreButton());
+        ASSERT_EQ(f.dialogs.errors.size(), 1);
+        EXPECT_EQ(f.dialogs.errors.back(), QString::fromUtf16(texts::kRestoreRefused));
+        EXPECT_FALSE(runValue());
+    }
+    ASSERT_EQ(f.dialogs.questions.size(), 1);
+    EXPECT_TRUE(f.dialogs.questions.back().startsWith(
+        QStringLiteral("Вернуть в реестр записи, удаленные очисткой от ") +
+        cell(&grid, registryRow, 1)));
+
+    f.click(history.restoreButton());
+    ASSERT_EQ(f.dialogs.informations.size(), 1);
+    EXPECT_EQ(f.dialogs.informations.back(),
+              QStringLiteral("Восстановление реестра: Возвращено в реестр: 1.\r\n"
+                             "Уже были на месте: 0."));
+    ASSERT_TRUE(runValue());
+    EXPECT_EQ(runValue()->text(), "C:\\Program Files\\gone\\gone.exe");
+
+    f.dialogs.answer = false;
+    f.click(history.restoreButton());
+    EXPECT_EQ(f.dialogs.informations.size(), 1) << "declined";
+    f.dialogs.answer = true;
+    f.click(history.restoreButton());
+    ASSERT_EQ(f.dialogs.informations.size(), 2);
+    EXPECT_TRUE(f.dialogs.informations.back().endsWith(
+        QStringLiteral("Возвращено в реестр: 0.\r\nУже были на месте: 1.")));
+    EXPECT_TRUE(f.dialogs.errors.size() == 1 && f.dialogs.warnings.isEmpty());
 }
 
 // A second start of the program on the same user data hands over to this one and ends; this

@@ -22,6 +22,7 @@
 #include "app/controller.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/window_dialogs.h"
+#include "ui/grids/grid_view.h"
 #include "ui/main_window/clean_page.h"
 #include "ui/main_window/history_page.h"
 #include "ui/main_window/main_window.h"
@@ -114,6 +115,7 @@ void mainWindowTour(tidora::app::THCRForm& c) {
                     whenIdle(c, [&] {
                         save(window, QStringLiteral("clean-after-cleaning"));
                         window.ShowSection(TDirectCRForm::kHistory);
+                        window.historyPage()->grid()->selectRow(0);
                         after(600, [&] {
                             save(window, QStringLiteral("history"));
                             window.ShowSection(TDirectCRForm::kAbout);

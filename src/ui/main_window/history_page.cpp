@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QModelIndex>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/controller.h"
+#include "frame/user_dialogs.h"
 #include "stores/history_database.h"
 #include "stores/history_texts.h"
 #include "ui/grids/grid_helper.h"
@@ -26,6 +28,27 @@ void setTone(QLabel& label, const char* tone) {
     label.setProperty("tone", QString::fromLatin1(tone));
     label.style()->unpolish(&label);
     label.style()->polish(&label);
+}
+
+// The first few entries of a restore list by name, and how many more there are.
+QString RestoredEntriesText(const std::vector<helpers::RestoredEntry>& entries) {
+    constexpr size_t kShown = 5;
+    QStringList names;
+    for (size_t i = 0; i < entries.size() && i < kShown; ++i) {
+        const helpers::RestoredEntry& e = entries[i];
+        QString name = QString::fromStdString(e.key);
+        if (e.isValue) {
+            name += QStringLiteral(" \\ ") + (e.value.empty() ? QStringLiteral("(По умолчанию)")
+                                                              : QString::fromStdString(e.value));
+        }
+        names.append(name);
+    }
+    QString text = QString::number(entries.size());
+    text += QStringLiteral(" (") + names.join(QStringLiteral("; "));
+    if (entries.size() > kShown) {
+        text += QStringLiteral("; …");
+    }
+    return text + QStringLiteral(")");
 }
 
 // While the history is off the page shows an empty one.
@@ -83,8 +106,20 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
     connect(btn_HistClear_, &QPushButton::clicked, ahist_Clear_, &QAction::trigger);
     connect(ahist_Clear_, &QAction::changed, btn_HistClear_,
             [this] { btn_HistClear_->setEnabled(ahist_Clear_->isEnabled()); });
+    ahist_Restore_ = new QAction(QString::fromUtf16(texts::kHistoryRestore), this);
+    ahist_Restore_->setToolTip(QString::fromUtf16(texts::kHistoryRestoreHint));
+    connect(ahist_Restore_, &QAction::triggered, this, &THistoryPage::ahist_RestoreExecute);
+    btn_HistRestore_ = new QPushButton(ahist_Restore_->text(), this);
+    btn_HistRestore_->setObjectName(QStringLiteral("btn_HistRestore"));
+    btn_HistRestore_->setToolTip(ahist_Restore_->toolTip());
+    btn_HistRestore_->setAccessibleDescription(ahist_Restore_->toolTip());
+    connect(btn_HistRestore_, &QPushButton::clicked, ahist_Restore_, &QAction::trigger);
+    connect(ahist_Restore_, &QAction::changed, btn_HistRestore_,
+            [this] { btn_HistRestore_->setEnabled(ahist_Restore_->isEnabled()); });
+    ahist_Restore_->setEnabled(false);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
+    buttons->addWidget(btn_HistRestore_);
     buttons->addWidget(btn_HistClear_);
     layout->addLayout(buttons);
 
@@ -114,6 +149,75 @@ void THistoryPage::ahist_ClearUpdate() {
     }
     captionTag_ = has ? 1 : 0;
     ahist_Clear_->setEnabled(has);
+
+    const int64_t entry = has ? selectedEntry() : -1;
+    if (entry != backupEntry_) {
+        backupEntry_ = entry;
+        backupFound_ = entry >= 0 && !controller_.HistoryEntryBackup(entry).isEmpty();
+    }
+    ahist_Restore_->setEnabled(backupFound_ && !controller_.Running());
+}
+
+int64_t THistoryPage::selectedEntry() const {
+    const stores::THistorybaseDM* history = controller_.History();
+    const QModelIndex current = grd_History_->currentIndex();
+    if (!history || !current.isValid() || !history->IsHistoryViewOpen()) {
+        return -1;
+    }
+    const std::vector<stores::THistoryRow>& rows = history->HistoryViewRows();
+    return current.row() < static_cast<int>(rows.size())
+               ? rows[static_cast<size_t>(current.row())].ID
+               : -1;
+}
+
+void THistoryPage::ahist_RestoreExecute() {
+    const int64_t entry = selectedEntry();
+    frame::UserDialogs& dialogs = controller_.Dialogs();
+    if (entry < 0 || controller_.Running() ||
+        !dialogs.Confirm(QString::fromUtf16(texts::kRestoreConfirm)
+                             .arg(grd_History_->model()
+                                      ->index(grd_History_->currentIndex().row(), 1)
+                                      .data()
+                                      .toString()))) {
+        return;
+    }
+    const app::TBackupRestore outcome = controller_.RestoreHistoryEntryBackup(entry);
+    const helpers::RegistryRestoreReport& report = outcome.report;
+    using Status = app::TBackupRestore::Status;
+    switch (outcome.status) {
+        case Status::Done:
+            dialogs.ShowInformation(QString::fromUtf16(texts::kRestoreCaption),
+                                    QString::fromUtf16(texts::kRestoreDone)
+                                        .arg(report.restored.size())
+                                        .arg(report.unchanged.size()));
+            break;
+        case Status::Partly: {
+            QString text = QString::fromUtf16(texts::kRestoreDone)
+                               .arg(report.restored.size())
+                               .arg(report.unchanged.size());
+            if (!report.skipped.empty()) {
+                text += QStringLiteral("\r\n") + QString::fromUtf16(texts::kRestoreSkipped)
+                                                     .arg(RestoredEntriesText(report.skipped));
+            }
+            if (!report.failed.empty()) {
+                text += QStringLiteral("\r\n") + QString::fromUtf16(texts::kRestoreFailed)
+                                                     .arg(RestoredEntriesText(report.failed));
+            }
+            dialogs.ShowWarning(text);
+            break;
+        }
+        case Status::NoBackup:
+            dialogs.ShowWarning(QString::fromUtf16(texts::kRestoreNoBackup));
+            break;
+        case Status::Unreadable:
+            dialogs.ShowError(QString::fromUtf16(texts::kRestoreUnreadable));
+            break;
+        case Status::Refused:
+            dialogs.ShowError(QString::fromUtf16(texts::kRestoreRefused));
+            break;
+    }
+    backupEntry_ = -1;
+    ahist_ClearUpdate();
 }
 
 void THistoryPage::ahist_ClearExecute() {

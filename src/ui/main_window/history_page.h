@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -17,7 +18,8 @@ namespace tidora::ui {
 class TGridView;
 class TPagedGridModel;
 
-// The history page: the cleanings recorded so far, and clearing them.
+// The history page: the cleanings recorded so far, clearing them, and putting back the registry
+// entries a cleaning removed.
 class THistoryPage : public QWidget {
     Q_OBJECT
 
@@ -34,10 +36,14 @@ public:
     TGridView* grid() const { return grd_History_; }
     QAction* ahist_Clear() const { return ahist_Clear_; }
     QPushButton* clearButton() const { return btn_HistClear_; }
+    QPushButton* restoreButton() const { return btn_HistRestore_; }
 
 private:
     void ahist_ClearUpdate();
     void ahist_ClearExecute();
+    // The history entry of the row picked in the grid; -1 when none is.
+    int64_t selectedEntry() const;
+    void ahist_RestoreExecute();
 
     app::THCRForm& controller_;
     QLabel* Label_HistCaption_ = nullptr;
@@ -46,6 +52,11 @@ private:
     std::unique_ptr<TPagedGridModel> model_;
     QAction* ahist_Clear_ = nullptr;
     QPushButton* btn_HistClear_ = nullptr;
+    QAction* ahist_Restore_ = nullptr;
+    QPushButton* btn_HistRestore_ = nullptr;
+    // The entry whose backup was last looked up, and whether it has one.
+    int64_t backupEntry_ = -1;
+    bool backupFound_ = false;
 };
 
 }  // namespace tidora::ui

@@ -34,6 +34,24 @@ inline constexpr char16_t kCheckTimeClose[] = u") ";
 // History page.
 inline constexpr char16_t kHistoryCaption[] = u"История проведенных очисток";
 inline constexpr char16_t kHistoryClear[] = u"Очистить историю";
+inline constexpr char16_t kHistoryRestore[] = u"Восстановить реестр";
+inline constexpr char16_t kHistoryRestoreHint[] =
+    u"Вернуть в реестр записи, удаленные выбранной очисткой (из ее резервной копии)";
+inline constexpr char16_t kRestoreCaption[] = u"Восстановление реестра";
+inline constexpr char16_t kRestoreConfirm[] =
+    u"Вернуть в реестр записи, удаленные очисткой от %1?\r\nЗначения, которые с тех пор "
+    u"появились снова с другими данными, останутся как есть.";
+inline constexpr char16_t kRestoreDone[] = u"Возвращено в реестр: %1.\r\nУже были на месте: %2.";
+inline constexpr char16_t kRestoreSkipped[] =
+    u"Не возвращены, так как появились снова с другими данными: %1";
+inline constexpr char16_t kRestoreFailed[] = u"Не удалось вернуть: %1";
+inline constexpr char16_t kRestoreNoBackup[] =
+    u"Резервной копии реестра этой очистки больше нет, восстанавливать нечего.";
+inline constexpr char16_t kRestoreUnreadable[] =
+    u"Резервную копию реестра не удалось прочитать, реестр не изменен.";
+inline constexpr char16_t kRestoreRefused[] =
+    u"Реестр не восстановлен: сейчас его нельзя изменить. Если работают программы Wine этого "
+    u"префикса, закройте их (или выполните \"wineserver -k\") и повторите.";
 
 // About page.
 inline constexpr char16_t kAboutVersion[] = u"Версия:";
