@@ -15,6 +15,8 @@ export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset TIDORA_CA_FILE
+# In a sanitizer build: the leak checker cannot work under strace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 strace -f -qq -e trace=socket,connect,sendto,sendmsg -o "$work/trace" \
     "$program" --prefix "$work/prefix"
 if ! grep -q 'socket(' "$work/trace"; then
