@@ -41,6 +41,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/tidora-bench-hive-load --prefix $(CHOSEN_PREFIX)
+	@$(BUILD)/bench/tidora-bench-registry-clean
 	@bench/clean_tree.sh $(BUILD) $(BENCH_FILES)
 	@bench/programs_list.sh $(BUILD) 300
 	@bench/window.sh $(BUILD) $(BENCH_FILES)
@@ -62,8 +63,9 @@ sanitize: deps
 fuzz:
 	@WITH_FUZZ=1 scripts/install-deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIDORA_FUZZ=ON -DTIDORA_TESTS=OFF -DTIDORA_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tidora-fuzz-hive tidora-fuzz-ini tidora-fuzz-trash_info tidora-fuzz-shell_link tidora-fuzz-icon
-	@for target in hive ini trash_info shell_link icon; do \
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tidora-fuzz-hive tidora-fuzz-ini tidora-fuzz-trash_info tidora-fuzz-shell_link tidora-fuzz-icon \
+		tidora-fuzz-reg_file
+	@for target in hive ini trash_info shell_link icon reg_file; do \
 		mkdir -p $(FUZZ_BUILD)/corpus-$$target fuzz/corpus/$$target; \
 		$(FUZZ_BUILD)/fuzz/tidora-fuzz-$$target -max_total_time=$(FUZZ_SECONDS) \
 			$(FUZZ_BUILD)/corpus-$$target fuzz/corpus/$$target || exit 1; \

@@ -390,6 +390,7 @@ void WineRegistry::holdChanges() {
 OpResult WineRegistry::saveHeldChanges() {
     std::lock_guard lock(mutex_);
     holding_ = false;
+    holdAllowed_ = false;
     std::string failures;
     for (int i = 0; i < kHiveCount; ++i) {
         if (!changed_[i]) {
@@ -423,8 +424,12 @@ OpResult WineRegistry::save(int index) {
 }
 
 OpResult WineRegistry::beginChange() {
-    if (OpResult allowed = canWrite_(); !allowed) {
-        return allowed;
+    // Held changes are asked for once: the answer looks for a running wineserver.
+    if (!(holding_ && holdAllowed_)) {
+        if (OpResult allowed = canWrite_(); !allowed) {
+            return allowed;
+        }
+        holdAllowed_ = holding_;
     }
     // Temporary hives of a save that was killed midway are ours to remove, once per session.
     if (!staleTemporariesRemoved_) {

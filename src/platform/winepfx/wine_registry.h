@@ -112,6 +112,7 @@ private:
     mutable HiveFile files_[kHiveCount];
     bool staleTemporariesRemoved_ = false;
     bool holding_ = false;
+    bool holdAllowed_ = false;  // the held changes may be written, as asked at the first
     bool changed_[kHiveCount] = {};
     unsigned long long hiveWrites_ = 0;
 };
