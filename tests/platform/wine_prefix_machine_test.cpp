@@ -267,6 +267,23 @@ TEST_F(WinePrefixMachineTest, AHeldHiveThatCannotBeSavedIsReadAsItIsOnDisk) {
     EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
 }
 
+TEST_F(WinePrefixMachineTest, HeldChangesAreDroppedWhenAWineserverStartedMeanwhile) {
+    PrefixBuilder b(prefix());
+    b.fresh();
+    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    const std::string before = testing::readFile(prefix() + "/user.reg");
+    m->holdRegistryChanges();
+    ASSERT_TRUE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
+    testing::FakeWineserver server(prefix(), tmp_ / "servers");
+    const OpResult saved = m->saveRegistryChanges();
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error().find("wineserver"), std::string::npos) << saved.error();
+    EXPECT_TRUE(testing::readFile(prefix() + "/user.reg") == before);
+    EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
+}
+
 TEST_F(WinePrefixMachineTest, RegistryChangesAreRefusedWhileTheWineserverRuns) {
     PrefixBuilder b(prefix());
     b.fresh();

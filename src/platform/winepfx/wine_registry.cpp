@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <unordered_set>
 
@@ -391,15 +392,26 @@ OpResult WineRegistry::saveHeldChanges() {
     std::lock_guard lock(mutex_);
     holding_ = false;
     holdAllowed_ = false;
+    // A wineserver started while the changes were held would overwrite them: asked again.
+    const bool anyChanged =
+        std::any_of(std::begin(changed_), std::end(changed_), [](bool changed) { return changed; });
+    const OpResult allowed = anyChanged ? canWrite_() : OpResult::success();
     std::string failures;
     for (int i = 0; i < kHiveCount; ++i) {
         if (!changed_[i]) {
             continue;
         }
         changed_[i] = false;
+        if (!allowed) {
+            reload(i);
+            continue;
+        }
         if (const OpResult saved = save(i); !saved) {
             failures += (failures.empty() ? "" : "; ") + saved.error();
         }
+    }
+    if (!allowed) {
+        return allowed;
     }
     return failures.empty() ? OpResult::success() : OpResult::failure(failures);
 }
