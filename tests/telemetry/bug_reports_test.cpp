@@ -81,15 +81,6 @@ ChildRun runChild(const std::string& folder, const char* kind, const std::string
     if (!attachment.empty()) {
         args << QString::fromStdString(attachment);
     }
-    // In a sanitizer build the sanitizer's own handlers would take the signals the crash handler
-    // is there for.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               asan + (asan.isEmpty() ? QString() : QStringLiteral(":")) +
-                   QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-                                  "handle_abort=0:allow_user_segv_handler=1"));
-    child.setProcessEnvironment(env);
     child.start(QStringLiteral(TIDORA_CRASH_CHILD), args);
     child.waitForFinished(30000);
     return {child.exitStatus(), child.exitCode()};
