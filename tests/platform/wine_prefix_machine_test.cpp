@@ -1,6 +1,7 @@
 #include "platform/winepfx/wine_prefix_machine.h"
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,51 @@ TEST_F(WinePrefixMachineTest, WritesPersistKeepABackupAndFollowTheDisk) {
     ASSERT_TRUE(
         again->setValue(RegRoot::CurrentUser, "Software\\Acme", RegValue::fromDword("X", 5)));
     EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "X")->dword(), 5u);
+}
+
+// Wine replaces a hive by renaming a new file over it; people and scripts also write one in
+// place or remove it and write it again, or swap the whole prefix folder. A machine that is open
+// all along reads what is there now at its next read.
+TEST_F(WinePrefixMachineTest, EveryWayAHiveChangesOnDiskIsSeenByTheNextRead) {
+    PrefixBuilder b(prefix());
+    b.fresh().value("HKCU\\Software\\Acme", RegValue::fromDword("Step", 0));
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Step")->dword(), 0u);
+
+    const std::string userReg = prefix() + "/user.reg";
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> ways = {
+        {"renamed over it",
+         [&](const std::string& text) {
+             testing::writeFile(userReg + ".new", text);
+             std::filesystem::rename(userReg + ".new", userReg);
+         }},
+        {"written in place", [&](const std::string& text) { testing::writeFile(userReg, text); }},
+        {"removed, then written again",
+         [&](const std::string& text) {
+             std::filesystem::remove(userReg);
+             EXPECT_FALSE(m->value(RegRoot::CurrentUser, "Software\\Acme", "Step"));
+             testing::writeFile(userReg, text);
+         }},
+        {"its prefix folder swapped for another",
+         [&](const std::string& text) {
+             std::filesystem::rename(prefix(), tmp_ / "old-prefix");
+             std::filesystem::copy(tmp_ / "old-prefix", prefix(),
+                                   std::filesystem::copy_options::recursive |
+                                       std::filesystem::copy_options::copy_symlinks);
+             testing::writeFile(userReg, text);
+         }},
+    };
+    PrefixBuilder next(tmp_ / "next");
+    next.fresh();
+    for (uint32_t step = 1; step <= ways.size(); ++step) {
+        const auto& [way, change] = ways[step - 1];
+        next.value("HKCU\\Software\\Acme", RegValue::fromDword("Step", step)).write();
+        change(testing::readFile(next.prefixDir() + "/user.reg"));
+        const auto read = m->value(RegRoot::CurrentUser, "Software\\Acme", "Step");
+        ASSERT_TRUE(read) << way;
+        EXPECT_EQ(read->dword(), step) << way;
+    }
 }
 
 TEST_F(WinePrefixMachineTest, HeldRegistryChangesAreSavedOncePerHive) {

@@ -47,7 +47,9 @@ FileTime now() {
 }  // namespace
 
 WineRegistry::WineRegistry(std::string prefixDir, std::function<OpResult()> canWrite)
-    : prefixDir_(std::move(prefixDir)), canWrite_(std::move(canWrite)) {
+    : prefixDir_(std::move(prefixDir)),
+      canWrite_(std::move(canWrite)),
+      watch_(prefixDir_, {std::begin(kHiveNames), std::end(kHiveNames)}) {
     for (int i = 0; i < kHiveCount; ++i) {
         files_[i].path = prefixDir_ + "/" + kHiveNames[i];
     }
@@ -93,8 +95,13 @@ OpResult WineRegistry::reload(int index) const {
 }
 
 void WineRegistry::refresh(int index) const {
+    watch_.readChanges();
+    refreshIfChanged(index);
+}
+
+void WineRegistry::refreshIfChanged(int index) const {
     // Held changes are not on disk yet: reading the file again would drop them.
-    if (changed_[index]) {
+    if (changed_[index] || !watch_.takeChange(static_cast<size_t>(index))) {
         return;
     }
     const HiveFile& f = files_[index];
@@ -110,8 +117,9 @@ void WineRegistry::refresh(int index) const {
 }
 
 void WineRegistry::refreshAll() const {
+    watch_.readChanges();
     for (int i = 0; i < kHiveCount; ++i) {
-        refresh(i);
+        refreshIfChanged(i);
     }
 }
 
@@ -254,7 +262,6 @@ std::optional<WineRegistry::Location> WineRegistry::followLink(const Location& l
 
 std::vector<WineRegistry::Location> WineRegistry::findAll(RegRoot root,
                                                           std::string_view key) const {
-    refreshAll();
     auto components = splitKey(key);
     std::vector<Location> found;
     for (const Base& base : bases(root, components)) {
@@ -330,8 +337,8 @@ std::optional<std::vector<std::string>> WineRegistry::subkeyNames(RegRoot root,
 std::optional<std::vector<RegValue>> WineRegistry::values(RegRoot root,
                                                           std::string_view key) const {
     std::lock_guard lock(mutex_);
+    refreshAll();
     if (root == RegRoot::Users || root == RegRoot::PerformanceData || root == RegRoot::DynData) {
-        refreshAll();
         if (usersRootSubkeys(key)) {
             return std::vector<RegValue>{};
         }
@@ -358,6 +365,7 @@ std::optional<std::vector<RegValue>> WineRegistry::values(RegRoot root,
 std::optional<RegValue> WineRegistry::value(RegRoot root, std::string_view key,
                                             std::string_view name) const {
     std::lock_guard lock(mutex_);
+    refreshAll();
     for (const Location& at : findAll(root, key)) {
         if (auto v = files_[at.hive].hive->value(at.node, name)) {
             return v;
@@ -368,6 +376,7 @@ std::optional<RegValue> WineRegistry::value(RegRoot root, std::string_view key,
 
 std::optional<FileTime> WineRegistry::keyLastWriteTime(RegRoot root, std::string_view key) const {
     std::lock_guard lock(mutex_);
+    refreshAll();
     const auto found = findAll(root, key);
     if (found.empty()) {
         return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include "platform/op_result.h"
 #include "platform/reg_types.h"
+#include "platform/winepfx/folder_file_watch.h"
 #include "platform/winepfx/hive.h"
 
 namespace tidora::platform::winepfx {
@@ -17,7 +18,8 @@ namespace tidora::platform::winepfx {
 // user (HKCU and HKU\<SID>), userdef.reg HKU\.Default; HKCR merges the classes of HKCU over
 // those of HKLM, HKCC is the current hardware profile, HKPD and HKDD are empty. Symbolic link
 // keys are followed when a path is opened. Each hive is parsed once and parsed again only when
-// its file changed on disk. Safe to use from several threads.
+// its file changed on disk; the kernel's notifications spare a stat of each hive at every call.
+// Safe to use from several threads.
 class WineRegistry {
 public:
     // canWrite says whether changes may be written now (wineserver not running).
@@ -81,6 +83,8 @@ private:
     std::string sidLocked() const;
     void refresh(int hive) const;
     void refreshAll() const;
+    // As refresh, with what the watch has read so far.
+    void refreshIfChanged(int hive) const;
     OpResult reload(int hive) const;
     // Records which file the hive in memory stands for; false when the file is gone.
     bool takeIdentity(int hive) const;
@@ -96,6 +100,7 @@ private:
     std::optional<Location> find(const Base& base, const std::vector<std::string>& components,
                                  bool followLast = true) const;
     std::optional<Location> followLink(const Location& link, int depth) const;
+    // In the hives as they are in memory: callers refresh them first.
     std::vector<Location> findAll(RegRoot root, std::string_view key) const;
     std::optional<std::vector<std::string>> usersRootSubkeys(std::string_view key) const;
     OpResult change(RegRoot root, std::string_view key, bool create,
@@ -110,6 +115,7 @@ private:
     std::function<OpResult()> canWrite_;
     mutable std::recursive_mutex mutex_;
     mutable HiveFile files_[kHiveCount];
+    mutable FolderFileWatch watch_;
     bool staleTemporariesRemoved_ = false;
     bool holding_ = false;
     bool holdAllowed_ = false;  // the held changes may be written, as asked at the first
