@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/fake_wineserver.h"
+#include "fixtures/other_user.h"
 #include "fixtures/prefix_builder.h"
 #include "fixtures/temp_dir.h"
 #include "platform/winepfx/wine_prefix_machine.h"
@@ -50,6 +51,14 @@ TEST(Wineserver, RunningOnlyWhileTheLockIsHeld) {
     }
     EXPECT_FALSE(findWineserver(prefix, roots, proc).running);
     EXPECT_FALSE(findWineserver(prefix, roots, "/proc").running);
+
+    // A lock held in another user's folder is not the prefix owner's server: nobody else can
+    // run it, and another user must not be able to block the cleaning with it.
+    if (testing::runningAsRoot()) {
+        testing::FakeWineserver foreign(prefix, tmp.path(), "wine-Other1");
+        testing::chownTree(tmp / "wine-Other1", testing::kOtherUid, testing::kOtherGid);
+        EXPECT_FALSE(findWineserver(prefix, roots, proc).running);
+    }
 }
 
 TEST(Wineserver, FoundWhereverWineKeepsItsFolder) {

@@ -27,8 +27,10 @@ WineserverState cannotRuleOut(const std::string& what) {
     return {true, false, std::nullopt, "cannot look at " + what + ": " + std::strerror(errno)};
 }
 
-WineserverState lockState(const std::string& lockFile) {
-    const UniqueFd fd(open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+// The lock file at `relative` below the folder `dir`; lockFile names it in messages.
+WineserverState lockState(int dir, const std::string& relative, const std::string& lockFile) {
+    const UniqueFd fd(
+        openat(dir, relative.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd) {
         return errno == ENOENT || errno == ENOTDIR ? WineserverState{} : cannotRuleOut(lockFile);
     }
@@ -62,13 +64,20 @@ std::optional<std::string> pointedFolder(const std::string& prefixDir) {
 }
 
 // A per-user server folder of the prefix's owner: only the owner can run its server.
-bool isOwnersFolder(const std::string& path, uid_t owner) {
+bool isOwnersFolder(int dir, const std::string& name, uid_t owner) {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner;
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == owner;
 }
 
+// Debian's Wine leaves a folder behind at every server start, so a temp root may hold thousands:
+// each is looked at relative to the root, and its owner only when its lock is held.
 WineserverState searchTempRoot(const std::string& root, const PrefixServer& server,
                                const std::optional<std::string>& pointed) {
+    const UniqueFd rootFd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) {
+        return {};
+    }
     std::set<std::string> folders;
     if (pointed) {
         folders.insert(*pointed);
@@ -83,12 +92,9 @@ WineserverState searchTempRoot(const std::string& root, const PrefixServer& serv
         closedir(dir);
     }
     for (const std::string& folder : folders) {
-        const std::string path = root + "/" + folder;
-        if (!isOwnersFolder(path, server.owner)) {
-            continue;
-        }
-        if (WineserverState state = lockState(path + "/" + server.folderName + "/lock");
-            state.running) {
+        const std::string lock = folder + "/" + server.folderName + "/lock";
+        if (WineserverState state = lockState(rootFd.get(), lock, root + "/" + lock);
+            state.running && isOwnersFolder(rootFd.get(), folder, server.owner)) {
             return state;
         }
     }
