@@ -7,10 +7,6 @@ MAKEFLAGS  += --no-print-directory
 # The prefix to work on: PREFIX=DIR, else what scripts/choose-prefix finds or makes.
 CHOSEN_PREFIX = $(if $(PREFIX),"$(PREFIX)",$$(scripts/choose-prefix $(BUILD)))
 FUZZ_SECONDS ?= 60
-# Left out of the sanitizer run: a crash in a child that the crash handler must catch, and a test
-# error thrown through Qt's event delivery on purpose; the sanitizer's own signal handlers and leak
-# checks stand in their way. The normal test run covers them.
-SANITIZE_SKIP = BugReportMailTest.ACrashInAChildIsReportedAndTheNextStartMailsIt|AboutPage.TheTestErrorBecomesABugReportAndTheProgramGoesOn|AboutPage.TheNextStartMailsTheTestErrorsReportOverStartTls
 # WERROR=ON makes compiler warnings errors (CI does); it takes effect when a build folder is made.
 WERROR ?= OFF
 BENCH_FILES  ?= 100000
@@ -62,7 +58,8 @@ sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) -E '$(SANITIZE_SKIP)'
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer_leaks.supp \
+		ctest --output-on-failure -j $(JOBS)
 
 fuzz:
 	@WITH_FUZZ=1 scripts/install-deps
