@@ -7,8 +7,6 @@
 #include <QJsonObject>
 #include <QThread>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -30,17 +28,11 @@ protected:
     void SetUp() override {
         testing::ensureCoreApplication();
         testing::writeFile(dir / "root/page.html", "<html><body>Tidora=1 2</body></html>");
-        certificate = testing::makeTestCertificate(dir.path());
-        server = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
-        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
     }
-    void TearDown() override {
-        StopAllReqSlots();
-        unsetenv("TIDORA_CA_FILE");
-    }
+    void TearDown() override { StopAllReqSlots(); }
 
     QString url(const char* path) const {
-        return QStringLiteral("https://") + QString::fromStdString(server->address()) +
+        return QStringLiteral("https://") + QString::fromStdString(server.address()) +
                QLatin1String(path);
     }
     // Runs the event loop until the slot's callback came or the time is up.
@@ -66,8 +58,7 @@ protected:
     }
 
     TempDir dir;
-    testing::TestCertificate certificate;
-    std::unique_ptr<testing::LocalServer> server;
+    testing::TrustedWebServer server{dir.path()};
 };
 
 TEST_F(HttpRequestTest, GetOverTrustedHttpsHandsTheBodyToTheCallbackOnTheMainThread) {
@@ -103,7 +94,7 @@ TEST_F(HttpRequestTest, FailuresReportStateMinusOneWithTheirKind) {
     } cases[] = {
         {url("/missing.html"), QStringLiteral("https"), "EHttpStatus"},
         // The same server's page as plain http: refused before anything is sent.
-        {QStringLiteral("http://") + QString::fromStdString(server->address()) +
+        {QStringLiteral("http://") + QString::fromStdString(server.address()) +
              QStringLiteral("/page.html"),
          QStringLiteral("https"), "EHttpsRequired"},
         {QStringLiteral("https://127.0.0.1:1/page.html"), QStringLiteral("https"), "ENetwork"},

@@ -61,10 +61,6 @@ class UpdateCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::ensureCoreApplication();
-        certificate = testing::makeTestCertificate(dir.path());
-        std::filesystem::create_directories(dir / "root");
-        server = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
-        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
         testing::PrefixBuilder b(dir / "prefix");
         b.fresh().write();
         // The machine looks for the prefix's wineserver below this folder too.
@@ -75,13 +71,12 @@ protected:
         machine = b.openMachine();
         old ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
     }
-    void TearDown() override { unsetenv("TIDORA_CA_FILE"); }
 
     std::unique_ptr<TUpdateCheck> check(FileVersion own, std::vector<std::string> args = {}) {
         TUpdateCheck::Config config;
         config.id = 20;
         config.runAppName = "tidora";
-        config.host = QString::fromStdString(server->address());
+        config.host = QString::fromStdString(server.address());
         config.ownVersion = own;
         config.arguments = std::move(args);
         config.attemptStepMs = 5;
@@ -119,8 +114,7 @@ protected:
     }
 
     TempDir dir;
-    testing::TestCertificate certificate;
-    std::unique_ptr<testing::LocalServer> server;
+    testing::TrustedWebServer server{dir.path()};
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
     std::vector<TUpdateOffer> offers;
     std::vector<QString> opened;
@@ -139,7 +133,7 @@ TEST_F(UpdateCheckTest, ANewerVersionIsOfferedOnceADayAndTheDownloadPageOpened) 
     ASSERT_EQ(offers.size(), 1u);
     EXPECT_EQ(offers[0].changeList, QStringLiteral("●  Faster\n"));
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QStringLiteral("https://") + QString::fromStdString(server->address()) +
+    EXPECT_EQ(opened[0], QStringLiteral("https://") + QString::fromStdString(server.address()) +
                              QStringLiteral("/redirect/download/20/"));
     EXPECT_EQ(mark(), today());
     EXPECT_EQ(requests(), 1);

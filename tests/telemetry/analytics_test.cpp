@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QThread>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -28,18 +27,11 @@ using testing::TempDir;
 // read back from its request log.
 class AnalyticsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::ensureCoreApplication();
-        certificate = testing::makeTestCertificate(dir.path());
-        std::filesystem::create_directories(dir / "root");
-        server = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
-        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
-    }
-    void TearDown() override { unsetenv("TIDORA_CA_FILE"); }
+    void SetUp() override { testing::ensureCoreApplication(); }
 
     TwAnalytics::Config config(int cacheSize = 3) const {
         TwAnalytics::Config c;
-        c.url = QStringLiteral("https://") + QString::fromStdString(server->address()) +
+        c.url = QStringLiteral("https://") + QString::fromStdString(server.address()) +
                 QStringLiteral("/collect");
         c.cacheFile = dir / "analytics.cache";
         c.CacheSize = cacheSize;
@@ -76,8 +68,7 @@ protected:
     }
 
     TempDir dir;
-    testing::TestCertificate certificate;
-    std::unique_ptr<testing::LocalServer> server;
+    testing::TrustedWebServer server{dir.path()};
 };
 
 TEST_F(AnalyticsTest, AFullCacheGoesOutAsOneJsonBatch) {
