@@ -28,21 +28,6 @@ namespace {
 
 using testing::TempDir;
 
-// A notice shown is recorded with its caption.
-class NoticeDialogs : public testing::RecordingDialogs {
-public:
-    void ShowInformation(const QString& caption, const QString& text) override {
-        notices.append(caption + QStringLiteral(": ") + text);
-    }
-    bool AskAnalyticsConsent() override {
-        ++consentQuestions;
-        return consentAnswer;
-    }
-    QStringList notices;
-    int consentQuestions = 0;
-    bool consentAnswer = false;
-};
-
 // A report page: user information in its head, new mail parameters (a coded text) in its body.
 const char kPage[] =
     "<html><head>\n<meta name=\"Tidora_USER_INFO\" content=\"Hello from the service\">\n</head>"
@@ -87,7 +72,7 @@ protected:
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
     frame::TwAppEnvironment* env = nullptr;
     testing::TestCertificate certificate;
-    NoticeDialogs dialogs;
+    testing::RecordingDialogs dialogs;
     std::unique_ptr<TNetworkServices> network;
 };
 
@@ -102,7 +87,7 @@ TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParamet
         const auto untrusted = testing::startWebServer(dir / "root", dir / "other.log", &stranger);
         askReportPage(untrusted->address());
         EXPECT_EQ(mailCode(), QStringLiteral("absent"));
-        EXPECT_TRUE(dialogs.notices.isEmpty());
+        EXPECT_TRUE(dialogs.informations.isEmpty());
     }
     // A page handed over as plain http never changes settings, whatever it says.
     frame::TreqHttpsRecord req;
@@ -116,17 +101,17 @@ TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParamet
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
 
     const auto trusted = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
-    askReportPage(trusted->address(), [&] { return !dialogs.notices.isEmpty(); });
+    askReportPage(trusted->address(), [&] { return !dialogs.informations.isEmpty(); });
     EXPECT_EQ(mailCode(), QStringLiteral("61 62 63"));
     EXPECT_EQ(env->Ini().ReadInteger("REPORT_INFO", "Source_Num", 0), 1);
-    ASSERT_EQ(dialogs.notices.size(), 1);
-    EXPECT_EQ(dialogs.notices[0],
+    ASSERT_EQ(dialogs.informations.size(), 1);
+    EXPECT_EQ(dialogs.informations[0],
               QStringLiteral("Информация для пользователя: Hello from the service"));
     EXPECT_TRUE(env->Ini().ReadDatetime("SYSINFO", "RENEW_NOTIFY_DATE", QDateTime()).isValid());
 
     // Shown less than a day ago: not again.
     askReportPage(trusted->address());
-    EXPECT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.informations.size(), 1);
 }
 
 TEST_F(NetworkServicesTest, NothingIsAskedWithoutAConfiguredHost) {
