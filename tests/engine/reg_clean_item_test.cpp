@@ -1,5 +1,6 @@
 #include "engine/reg_clean_item.h"
 
+#include <array>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,25 @@ struct RegistryPrefix {
     }
     ::tidora::testing::PrefixBuilder b;
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
+};
+
+// The Run and App Paths items of the prefix, attached and analysed, and the error messages the
+// run shows from then on.
+struct AnalysedRunAndAppPaths {
+    AnalysedRunAndAppPaths(testing::EngineFixture& f, const RegistryPrefix& p)
+        : autorun(*p.machine, nullptr, 2, 1, 110, "RegAutoRun"),
+          appPaths(*p.machine, nullptr, 2, 1, 106, "RegAppPaths") {
+        f.run.cErrorMsgProc = [this](const QString& text) { messages.push_back(text); };
+        for (TRegCleanItem* item : both()) {
+            f.attach(*item);
+            item->AnalysisRun(0);
+        }
+    }
+    std::array<TRegCleanItem*, 2> both() { return {&autorun, &appPaths}; }
+
+    TRegCleanItem autorun;
+    TRegCleanItem appPaths;
+    std::vector<QString> messages;
 };
 
 TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
@@ -133,19 +153,12 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
     testing::EngineFixture f;
     RegistryPrefix p(f.tmp);
     ASSERT_TRUE(p.machine);
-    TRegCleanItem autorun(*p.machine, nullptr, 2, 1, 110, "RegAutoRun");
-    TRegCleanItem appPaths(*p.machine, nullptr, 2, 1, 106, "RegAppPaths");
-    std::vector<QString> messages;
-    f.run.cErrorMsgProc = [&](const QString& text) { messages.push_back(text); };
-    for (TRegCleanItem* item : {&autorun, &appPaths}) {
-        f.attach(*item);
-        item->AnalysisRun(0);
-    }
+    AnalysedRunAndAppPaths items(f, p);
     f.backUpRegistry(*p.machine);
     const std::string before = p.hives();
 
     SetImitationMode(true);
-    autorun.Run(0);
+    items.autorun.Run(0);
     SetImitationMode(false);
     EXPECT_EQ(f.rows("Regs_T", "VALUE", 110), (Rows{{"Gone", 2}}));
     EXPECT_TRUE(p.hives() == before);
@@ -153,7 +166,7 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
     {
         ::tidora::testing::FakeWineserver server(p.b.prefixDir(), f.tmp / "servers");
         f.db.connectToSQLite(1, QString::fromStdString(f.tmp / "work.wcd"), false);
-        for (TRegCleanItem* item : {&autorun, &appPaths}) {
+        for (TRegCleanItem* item : items.both()) {
             item->AnalysisRun(0);
             item->Run(0);
             EXPECT_EQ(item->StateID(), kStateCleaned);
@@ -163,8 +176,8 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
         }
     }
     EXPECT_TRUE(p.hives() == before);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].indexOf("wineserver"), -1) << messages[0].toStdString();
+    ASSERT_EQ(items.messages.size(), 1u);
+    EXPECT_NE(items.messages[0].indexOf("wineserver"), -1) << items.messages[0].toStdString();
     EXPECT_TRUE(f.backups.List().empty());
 }
 
@@ -236,19 +249,12 @@ TEST(RegItem, WithoutABackupNothingChanges) {
     testing::EngineFixture f;
     RegistryPrefix p(f.tmp);
     ASSERT_TRUE(p.machine);
-    TRegCleanItem autorun(*p.machine, nullptr, 2, 1, 110, "RegAutoRun");
-    TRegCleanItem appPaths(*p.machine, nullptr, 2, 1, 106, "RegAppPaths");
-    std::vector<QString> messages;
-    f.run.cErrorMsgProc = [&](const QString& text) { messages.push_back(text); };
-    for (TRegCleanItem* item : {&autorun, &appPaths}) {
-        f.attach(*item);
-        item->AnalysisRun(0);
-    }
+    AnalysedRunAndAppPaths items(f, p);
     // A file holds the name of the backups folder.
     ::tidora::testing::writeFile(f.tmp / "backups", "not a folder");
     f.backUpRegistry(*p.machine);
     const std::string before = p.hives();
-    for (TRegCleanItem* item : {&autorun, &appPaths}) {
+    for (TRegCleanItem* item : items.both()) {
         item->Run(0);
         EXPECT_EQ(item->StateID(), kStateCleaned);
         const Rows rows = f.rows("Regs_T", "NAME", item->iD);
@@ -256,12 +262,12 @@ TEST(RegItem, WithoutABackupNothingChanges) {
         EXPECT_EQ(rows[0].second, 3);
     }
     EXPECT_TRUE(p.hives() == before);
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(items.messages.size(), 1u);
     EXPECT_TRUE(
-        messages[0].startsWith("Записи реестра не удалены: не удалось сохранить резервную "
-                               "копию удаляемых записей"))
-        << messages[0].toStdString();
-    EXPECT_NE(messages[0].indexOf("backups"), -1) << messages[0].toStdString();
+        items.messages[0].startsWith("Записи реестра не удалены: не удалось сохранить резервную "
+                                     "копию удаляемых записей"))
+        << items.messages[0].toStdString();
+    EXPECT_NE(items.messages[0].indexOf("backups"), -1) << items.messages[0].toStdString();
 }
 
 // A hive that cannot be saved keeps its file as it was, and the item's rows in it fail; what

@@ -33,7 +33,24 @@ protected:
     }
     std::string prefix() const { return tmp_ / "prefix"; }
 
+    // A fresh prefix whose HKCU\Software\Acme holds Keep = "yes"; its user.reg as written goes
+    // into userHive_.
+    std::unique_ptr<WinePrefixMachine> openAcme() {
+        PrefixBuilder b(prefix());
+        b.fresh();
+        b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
+        auto machine = open(b);
+        userHive_ = testing::readFile(prefix() + "/user.reg");
+        return machine;
+    }
+    // Neither user.reg nor what the machine reads of that prefix changed.
+    void expectAcmeUntouched(const WinePrefixMachine& m) const {
+        EXPECT_TRUE(testing::readFile(prefix() + "/user.reg") == userHive_);
+        EXPECT_EQ(m.value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
+    }
+
     testing::TempDir tmp_;
+    std::string userHive_;
 };
 
 TEST_F(WinePrefixMachineTest, SpecialFoldersAndEnvironmentComeFromThePrefixRegistry) {
@@ -161,12 +178,8 @@ TEST_F(WinePrefixMachineTest, RegistryRootsMergeAndLinks) {
 }
 
 TEST_F(WinePrefixMachineTest, WritesPersistKeepABackupAndFollowTheDisk) {
-    PrefixBuilder b(prefix());
-    b.fresh();
-    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
-    auto m = open(b);
+    auto m = openAcme();
     ASSERT_TRUE(m);
-    const std::string original = testing::readFile(prefix() + "/user.reg");
 
     const std::vector<RegValue> written = {
         RegValue::fromString("Sz", "\xD0\x9F\xD1\x80\xD0\xB8 \"q\" \\"),
@@ -189,7 +202,7 @@ TEST_F(WinePrefixMachineTest, WritesPersistKeepABackupAndFollowTheDisk) {
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(*again->values(RegRoot::CurrentUser, "Software\\Acme\\New"), written);
     EXPECT_FALSE(again->value(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
-    EXPECT_TRUE(testing::readFile(prefix() + "/user.reg.tidora-backup") == original);
+    EXPECT_TRUE(testing::readFile(prefix() + "/user.reg.tidora-backup") == userHive_);
 
     // A change made on disk by someone else is seen by the next read.
     ASSERT_TRUE(
@@ -314,29 +327,20 @@ TEST_F(WinePrefixMachineTest, AHeldHiveThatCannotBeSavedIsReadAsItIsOnDisk) {
 }
 
 TEST_F(WinePrefixMachineTest, HeldChangesAreDroppedWhenAWineserverStartedMeanwhile) {
-    PrefixBuilder b(prefix());
-    b.fresh();
-    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
-    auto m = open(b);
+    auto m = openAcme();
     ASSERT_TRUE(m);
-    const std::string before = testing::readFile(prefix() + "/user.reg");
     m->holdRegistryChanges();
     ASSERT_TRUE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
     testing::FakeWineserver server(prefix(), tmp_ / "servers");
     const OpResult saved = m->saveRegistryChanges();
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.error().find("wineserver"), std::string::npos) << saved.error();
-    EXPECT_TRUE(testing::readFile(prefix() + "/user.reg") == before);
-    EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
+    expectAcmeUntouched(*m);
 }
 
 TEST_F(WinePrefixMachineTest, RegistryChangesAreRefusedWhileTheWineserverRuns) {
-    PrefixBuilder b(prefix());
-    b.fresh();
-    b.value("HKCU\\Software\\Acme", RegValue::fromString("Keep", "yes"));
-    auto m = open(b);
+    auto m = openAcme();
     ASSERT_TRUE(m);
-    const std::string before = testing::readFile(prefix() + "/user.reg");
     {
         testing::FakeWineserver server(prefix(), tmp_ / "servers");
         const OpResult allowed = m->canWriteRegistry();
@@ -347,9 +351,8 @@ TEST_F(WinePrefixMachineTest, RegistryChangesAreRefusedWhileTheWineserverRuns) {
         EXPECT_FALSE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
         EXPECT_FALSE(m->deleteKeyTree(RegRoot::CurrentUser, "Software\\Acme"));
         EXPECT_FALSE(m->createKey(RegRoot::CurrentUser, "Software\\Other"));
-        EXPECT_TRUE(testing::readFile(prefix() + "/user.reg") == before);
+        expectAcmeUntouched(*m);
         EXPECT_FALSE(std::filesystem::exists(prefix() + "/user.reg.tidora-backup"));
-        EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
     }
     EXPECT_TRUE(m->canWriteRegistry());
     EXPECT_TRUE(m->deleteValue(RegRoot::CurrentUser, "Software\\Acme", "Keep"));
