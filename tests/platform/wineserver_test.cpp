@@ -71,7 +71,9 @@ TEST(Wineserver, FoundWhereverWineKeepsItsFolder) {
         bool processes;       // whether the running processes are looked at
     };
     const std::string uidFolder = ".wine-" + std::to_string(getuid());
+    const std::string runtimeFolder = "run/user/" + std::to_string(getuid());
     const Case cases[] = {
+        {"the owner's runtime folder", runtimeFolder.c_str(), "wine", nullptr, true, false},
         {"Debian's under $TMPDIR", "tmpdir", "wine-Ab12Cd", "wine-Ab12Cd", true, false},
         {"named by the prefix only", "tmpdir", "server-home", "server-home", true, false},
         {"stock Wine's per-user folder", "tmp", uidFolder.c_str(), nullptr, true, false},
@@ -92,7 +94,7 @@ TEST(Wineserver, FoundWhereverWineKeepsItsFolder) {
         const std::string proc = c.processes ? "/proc" : noProcesses(tmp);
 
         testing::FakeWineserver server(prefix, tmp / c.root, c.folder);
-        const WineserverState state = findWineserver(prefix, roots, proc);
+        const WineserverState state = findWineserver(prefix, roots, proc, tmp / "run/user");
         EXPECT_TRUE(state.running);
         EXPECT_TRUE(state.certain);
         EXPECT_EQ(state.pid, server.pid());

@@ -185,8 +185,8 @@ std::optional<FileTime> WinePrefixMachine::keyLastWriteTime(RegRoot root,
 }
 
 OpResult WinePrefixMachine::canWriteRegistry() const {
-    const WineserverState server =
-        findWineserver(prefixDir_, options_.wineserverTmpRoots, options_.procFolder);
+    const WineserverState server = findWineserver(prefixDir_, options_.wineserverTmpRoots,
+                                                  options_.procFolder, options_.userRuntimeRoot);
     if (!server.running) {
         return canKeepHiveOwners();
     }

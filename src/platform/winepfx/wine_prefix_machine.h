@@ -18,6 +18,7 @@ namespace tidora::platform::winepfx {
 struct WinePrefixOptions {
     // Where wineserver keeps its server folders, and where the running processes are listed.
     std::vector<std::string> wineserverTmpRoots = wineTempRoots();
+    std::string userRuntimeRoot = "/run/user";
     std::string procFolder = "/proc";
     // Where the host mounts USB sticks and discs: a drive there without a type is removable.
     std::vector<std::string> removableMediaRoots{"/media", "/run/media", "/mnt"};

@@ -70,6 +70,16 @@ bool isOwnersFolder(int dir, const std::string& name, uid_t owner) {
            st.st_uid == owner;
 }
 
+// The state of the server's lock in the per-user folder `folder` of the folder `root`, open as
+// rootFd; the folder counts only when it is the owner's.
+WineserverState serverIn(int rootFd, const std::string& root, const std::string& folder,
+                         const PrefixServer& server) {
+    const std::string lock = folder + "/" + server.folderName + "/lock";
+    WineserverState state = lockState(rootFd, lock, root + "/" + lock);
+    return state.running && isOwnersFolder(rootFd, folder, server.owner) ? state
+                                                                         : WineserverState{};
+}
+
 // Debian's Wine leaves a folder behind at every server start, so a temp root may hold thousands:
 // each is looked at relative to the root, and its owner only when its lock is held.
 WineserverState searchTempRoot(const std::string& root, const PrefixServer& server,
@@ -92,13 +102,19 @@ WineserverState searchTempRoot(const std::string& root, const PrefixServer& serv
         closedir(dir);
     }
     for (const std::string& folder : folders) {
-        const std::string lock = folder + "/" + server.folderName + "/lock";
-        if (WineserverState state = lockState(rootFd.get(), lock, root + "/" + lock);
-            state.running && isOwnersFolder(rootFd.get(), folder, server.owner)) {
+        if (WineserverState state = serverIn(rootFd.get(), root, folder, server); state.running) {
             return state;
         }
     }
     return {};
+}
+
+// Wine keeps its server folders in <runtime>/wine when the owner has a runtime folder
+// (/run/user/UID, made at login), whatever $TMPDIR says.
+WineserverState searchRuntimeFolder(const std::string& runtimeRoot, const PrefixServer& server) {
+    const std::string root = runtimeRoot + "/" + std::to_string(server.owner);
+    const UniqueFd rootFd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return rootFd ? serverIn(rootFd.get(), root, "wine", server) : WineserverState{};
 }
 
 // A server started with another $TMPDIR is found by where it works: its server folder.
@@ -165,8 +181,8 @@ std::vector<std::string> wineTempRoots() {
 }
 
 WineserverState findWineserver(const std::string& prefixDir,
-                               const std::vector<std::string>& tmpRoots,
-                               const std::string& procDir) {
+                               const std::vector<std::string>& tmpRoots, const std::string& procDir,
+                               const std::string& runtimeRoot) {
     struct stat st {};
     if (::stat(prefixDir.c_str(), &st) != 0) {
         return {};
@@ -175,6 +191,9 @@ WineserverState findWineserver(const std::string& prefixDir,
     std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
     const PrefixServer server{name, st.st_uid};
+    if (WineserverState state = searchRuntimeFolder(runtimeRoot, server); state.running) {
+        return state;
+    }
     const std::optional<std::string> pointed = pointedFolder(prefixDir);
     for (const std::string& root : tmpRoots) {
         if (WineserverState state = searchTempRoot(root, server, pointed); state.running) {

@@ -9,8 +9,9 @@ namespace tidora::platform::winepfx {
 // wineserver keeps a prefix's registry in memory and writes it back on its own, so a hive written
 // while it runs is overwritten. The server of a prefix runs as the prefix's owner, in a folder
 // server-DEV-INO (DEV and INO of the prefix folder) holding a `lock` file on which it keeps an
-// fcntl write lock; folders of servers that ended stay behind unlocked. Stock Wine puts that
-// folder in <tmp>/.wine-UID, Debian's in a new <tmp>/wine-XXXXXX named by the prefix's own
+// fcntl write lock; folders of servers that ended stay behind unlocked. Wine puts that folder in
+// /run/user/UID/wine when the owner has that runtime folder (a desktop login makes it). Else stock
+// Wine puts it in <tmp>/.wine-UID, Debian's in a new <tmp>/wine-XXXXXX named by the prefix's own
 // `wineserver` file, where <tmp> is $TMPDIR or /tmp of whoever started it.
 struct WineserverState {
     bool running = false;     // running, or it cannot be ruled out
@@ -22,11 +23,12 @@ struct WineserverState {
 // The folders Wine looks in for server folders: $TMPDIR when set, and /tmp.
 std::vector<std::string> wineTempRoots();
 
-// Looks in every tmpRoot the way Wine does, and among the processes in procDir ("/proc") for a
-// server of the prefix's owner working in the prefix's server folder, which finds a server
-// started with another $TMPDIR too.
+// Looks in the owner's folder below runtimeRoot ("/run/user") and in every tmpRoot the way Wine
+// does, and among the processes in procDir ("/proc") for a server of the prefix's owner working
+// in the prefix's server folder, which finds a server started with another $TMPDIR too.
 WineserverState findWineserver(const std::string& prefixDir,
                                const std::vector<std::string>& tmpRoots,
-                               const std::string& procDir = "/proc");
+                               const std::string& procDir = "/proc",
+                               const std::string& runtimeRoot = "/run/user");
 
 }  // namespace tidora::platform::winepfx
