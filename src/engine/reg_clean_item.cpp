@@ -3,7 +3,6 @@
 #include "catalog/item_paths.h"
 #include "diagnostics/code_trace.h"
 #include "engine/imitation_mode.h"
-#include "engine/reg_row_entry.h"
 #include "helpers/reg_paths.h"
 #include "helpers/registry_access.h"
 #include "helpers/registry_checks.h"
@@ -161,8 +160,7 @@ bool TRegCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
     return storeRow(record, pCollectdata ? &pCollectdata->cRegsID : nullptr);
 }
 
-bool TRegCleanItem::entryGone(const helpers::TwCleanRecord& record) const {
-    const RegRowEntry entry = RegRowEntryOf(iD, record);
+bool TRegCleanItem::entryGone(const RegRowEntry& entry) const {
     // A hive that cannot be read (a failed save left no file) proves nothing gone.
     if (!machine_.keyExists(entry.root, {})) {
         return false;
@@ -176,10 +174,10 @@ bool TRegCleanItem::entryGone(const helpers::TwCleanRecord& record) const {
 }
 
 void TRegCleanItem::removeEntry(const helpers::TwCleanRecord& record) {
-    if (entryGone(record)) {
+    const RegRowEntry entry = RegRowEntryOf(iD, record);
+    if (entryGone(entry)) {
         return;
     }
-    const RegRowEntry entry = RegRowEntryOf(iD, record);
     if (entry.wholeKey) {
         helpers::DeleteRegKey(machine_, nullptr, record.HomekeyID,
                               QString::fromStdString(entry.key));
@@ -266,7 +264,7 @@ bool TRegCleanItem::cleanRows() {
     bool lastSucceeded = false;
     for (size_t i = 0; i < applied; ++i) {
         helpers::TwCleanRecord& record = rows[i];
-        lastSucceeded = imitation || entryGone(record);
+        lastSucceeded = imitation || entryGone(RegRowEntryOf(iD, record));
         record.Regime = lastSucceeded ? 2 : 3;
         bool go = true;
         Inner_FindEventProc(2, &record, go);

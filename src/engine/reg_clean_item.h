@@ -2,6 +2,7 @@
 
 #include "catalog/clean_paths.h"
 #include "engine/base_clean_item.h"
+#include "engine/reg_row_entry.h"
 
 namespace tidora::engine {
 
@@ -20,7 +21,7 @@ private:
     bool Inner_SetFDData(helpers::TwCleanRecord& record);
     void runCheck(const QString& key, const helpers::TFoundCallback& found);
     // Whether the entry a row names is gone (deleted, or never there any more).
-    bool entryGone(const helpers::TwCleanRecord& record) const;
+    bool entryGone(const RegRowEntry& entry) const;
     void removeEntry(const helpers::TwCleanRecord& record);
     // The run's backup of what it deletes from the registry, written at the first call.
     platform::OpResult registryBackup();
