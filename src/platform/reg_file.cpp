@@ -113,12 +113,9 @@ void appendValue(std::u16string& out, const RegValue& v) {
             return;
         }
     }
-    if (v.type == RegType::Dword && v.data.size() == 4) {
+    if (const auto dword = v.type == RegType::Dword ? v.dword() : std::nullopt) {
         out += u"dword:";
-        appendHexNumber(out,
-                        static_cast<uint32_t>(v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
-                                              (static_cast<uint32_t>(v.data[3]) << 24)),
-                        8);
+        appendHexNumber(out, *dword, 8);
         out += u"\r\n";
         return;
     }
