@@ -91,6 +91,21 @@ size_t noBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+// The reports waiting in the folder with their times, oldest first.
+std::vector<std::pair<long long, std::string>> waitingReports(const std::string& folder) {
+    std::vector<std::pair<long long, std::string>> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(ec) && name.rfind("bugreport-", 0) == 0 && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".txt") == 0) {
+            found.emplace_back(reportTime(entry.path().string()), entry.path().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 }  // namespace
 
 void SetReporterMailParams(const TReporterMailParams& params) {
@@ -209,32 +224,20 @@ TMailResult MailReport(const std::string& reportPath, const QString& subject,
 }
 
 std::vector<std::string> PendingReports(const std::string& folder) {
-    std::vector<std::pair<long long, std::string>> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(ec) && name.rfind("bugreport-", 0) == 0 && name.size() > 4 &&
-            name.compare(name.size() - 4, 4, ".txt") == 0) {
-            found.emplace_back(reportTime(entry.path().string()), entry.path().string());
-        }
-    }
-    std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
-    for (auto& f : found) {
-        paths.push_back(std::move(f.second));
+    for (auto& report : waitingReports(folder)) {
+        paths.push_back(std::move(report.second));
     }
     return paths;
 }
 
 int SendPendingReports(const std::string& folder, const TReporterMailParams& params,
                        bool sendRepeated, long long repeatIntervalSeconds, size_t maxKept) {
-    std::vector<std::string> reports = PendingReports(folder);
     int sent = 0;
     std::vector<std::string> kept;
     bool first = true;
     long long previous = 0;
-    for (const std::string& path : reports) {
-        const long long time = reportTime(path);
+    for (const auto& [time, path] : waitingReports(folder)) {
         const bool repeated = !first && std::llabs(time - previous) < repeatIntervalSeconds;
         first = false;
         previous = time;
