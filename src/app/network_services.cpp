@@ -27,6 +27,15 @@ const char16_t kBadMailCode[] =
     u"Следует ввести корректный код для параметров\r\nОбратитесь к разработчику для получения "
     u"нужного кода";
 
+// Hands the mail parameters stored as the coded text backRepN to the reporter, when all four are
+// there.
+void applyStoredMailParams(const frame::TwiniSettings& ini, int n) {
+    std::array<QString, 4> items;
+    if (ini.ReadData("REPORT_INFO", "backRep" + std::to_string(n), items) == 4) {
+        telemetry::SetReporterMailParams({items[0], items[1], items[2], items[3]});
+    }
+}
+
 }  // namespace
 
 TNetworkServices::TNetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
@@ -59,12 +68,8 @@ void TNetworkServices::StartBugReports(const QString& subject) {
 }
 
 void TNetworkServices::ApplyMailParams() {
-    frame::TwiniSettings& ini = env_.Ini();
-    const int n = ini.ReadInteger("REPORT_INFO", "Source_Num", 1);
-    std::array<QString, 4> items;
-    if (ini.ReadData("REPORT_INFO", "backRep" + std::to_string(n), items) == 4) {
-        telemetry::SetReporterMailParams({items[0], items[1], items[2], items[3]});
-    }
+    const frame::TwiniSettings& ini = env_.Ini();
+    applyStoredMailParams(ini, ini.ReadInteger("REPORT_INFO", "Source_Num", 1));
     const telemetry::TReporterMailParams params = telemetry::ReporterMailParams();
     const std::string folder = telemetry::CrashReportFolder();
     if (folder.empty() || mailer_.joinable()) {
@@ -159,10 +164,7 @@ void TNetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
         if (!coded.isEmpty() && ini.IsCodeString(coded)) {
             ini.WriteString("REPORT_INFO", "backRep1", coded);
             ini.WriteInteger("REPORT_INFO", "Source_Num", 1);
-            std::array<QString, 4> items;
-            if (ini.ReadData("REPORT_INFO", "backRep1", items) == 4) {
-                telemetry::SetReporterMailParams({items[0], items[1], items[2], items[3]});
-            }
+            applyStoredMailParams(ini, 1);
         }
     }
 }
