@@ -26,7 +26,20 @@ namespace {
 // buffers and calls open, write, close, backtrace_symbols_fd, sigaction and raise.
 constexpr size_t kHeaderSize = 64 * 1024;
 constexpr size_t kPathSize = 4096;
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The signals caught, each with its name and the start of a report's message about it.
+struct CaughtSignal {
+    int number;
+    const char* name;
+    const char* message;
+};
+constexpr CaughtSignal kSignals[] = {
+    {SIGSEGV, "SIGSEGV", "Access violation at address "},
+    {SIGBUS, "SIGBUS", "Bus error at address "},
+    {SIGFPE, "SIGFPE", "Arithmetic error at address "},
+    {SIGILL, "SIGILL", "Illegal instruction at address "},
+    {SIGABRT, "SIGABRT", "The program was aborted"},
+};
 
 std::array<std::array<char, kHeaderSize>, 2> g_headers;
 std::array<size_t, 2> g_headerLengths = {0, 0};
@@ -117,37 +130,12 @@ void writeBacktrace(int fd) {
     backtrace_symbols_fd(frames, n, fd);
 }
 
-const char* signalName(int sig) {
-    switch (sig) {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGBUS:
-            return "SIGBUS";
-        case SIGFPE:
-            return "SIGFPE";
-        case SIGILL:
-            return "SIGILL";
-        default:
-            return "SIGABRT";
-    }
-}
-
-const char* signalMessage(int sig) {
-    switch (sig) {
-        case SIGSEGV:
-            return "Access violation at address ";
-        case SIGBUS:
-            return "Bus error at address ";
-        case SIGFPE:
-            return "Arithmetic error at address ";
-        case SIGILL:
-            return "Illegal instruction at address ";
-        default:
-            return "The program was aborted";
-    }
-}
-
 void onSignal(int sig, siginfo_t* info, void*) {
+    size_t index = 0;
+    while (index + 1 < std::size(kSignals) && kSignals[index].number != sig) {
+        ++index;
+    }
+    const CaughtSignal& caught = kSignals[index];
     if (!g_reported.exchange(true) && g_folder[0]) {
         char path[kPathSize];
         const int fd = openReport(path, sizeof(path));
@@ -155,9 +143,9 @@ void onSignal(int sig, siginfo_t* info, void*) {
             char line[256];
             Buffer t{line, sizeof(line)};
             t.add("exception class=");
-            t.add(signalName(sig));
+            t.add(caught.name);
             t.add("\nmessage:\n");
-            t.add(signalMessage(sig));
+            t.add(caught.message);
             if (sig != SIGABRT) {
                 t.add("0x");
                 t.number(reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr), 16);
@@ -169,11 +157,7 @@ void onSignal(int sig, siginfo_t* info, void*) {
         }
     }
     // The process ends by the same signal, as it would have without us.
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-        if (kSignals[i] == sig) {
-            sigaction(sig, &g_previous[i], nullptr);
-        }
-    }
+    sigaction(sig, &g_previous[index], nullptr);
     struct sigaction plain {};
     sigaction(sig, nullptr, &plain);
     if (plain.sa_handler == SIG_IGN) {
@@ -238,7 +222,7 @@ bool InstallCrashHandler(const std::string& folder) {
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kSignals); ++i) {
-        sigaction(kSignals[i], &action, &g_previous[i]);
+        sigaction(kSignals[i].number, &action, &g_previous[i]);
     }
     g_previousTerminate = std::set_terminate(onTerminate);
     return true;
@@ -249,7 +233,7 @@ void UninstallCrashHandler() {
         return;
     }
     for (size_t i = 0; i < std::size(kSignals); ++i) {
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+        sigaction(kSignals[i].number, &g_previous[i], nullptr);
     }
     std::set_terminate(g_previousTerminate);
 }
