@@ -24,6 +24,7 @@
 #include "engine/clean_group.h"
 #include "frame/app_environment.h"
 #include "stores/working_database.h"
+#include "ui/base/action_button.h"
 #include "ui/base/elided_label.h"
 #include "ui/base/spinner.h"
 #include "ui/grids/grid_helper.h"
@@ -44,20 +45,6 @@ constexpr std::string_view wLVL_DFORM_ITEM_ERR = "wLVL_DFORM_ITEM_ERR";
 
 QString text(const char16_t* t) {
     return QString::fromUtf16(t);
-}
-
-// A push button that shows, enables and presses its action.
-QPushButton* actionButton(QAction* action, const char* name, const char* role, QWidget* parent) {
-    auto* button = new QPushButton(action->text(), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setProperty("role", QString::fromLatin1(role));
-    button->setMinimumWidth(130);
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    });
-    return button;
 }
 
 }  // namespace
@@ -242,9 +229,9 @@ QWidget* TCleanPage::makeButtons() {
     auto* box = new QWidget(this);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    btn_Analyze_ = actionButton(adf_Analyze_, "btn_Analyze", "analysis", box);
-    btn_Break_ = actionButton(adf_Break_, "btn_Break", "", box);
-    btnRun_ = actionButton(adf_Clean_, "btnRun", "cleaning", box);
+    btn_Analyze_ = ActionButton(adf_Analyze_, "btn_Analyze", "analysis", box);
+    btn_Break_ = ActionButton(adf_Break_, "btn_Break", "", box);
+    btnRun_ = ActionButton(adf_Clean_, "btnRun", "cleaning", box);
     layout->addWidget(btn_Analyze_);
     layout->addWidget(btn_Break_);
     layout->addStretch(1);

@@ -13,6 +13,7 @@
 #include "frame/user_dialogs.h"
 #include "stores/history_database.h"
 #include "stores/history_texts.h"
+#include "ui/base/action_button.h"
 #include "ui/grids/grid_helper.h"
 #include "ui/grids/grid_view.h"
 #include "ui/grids/paged_grid_model.h"
@@ -101,21 +102,13 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
 
     ahist_Clear_ = new QAction(QString::fromUtf16(texts::kHistoryClear), this);
     connect(ahist_Clear_, &QAction::triggered, this, &THistoryPage::ahist_ClearExecute);
-    btn_HistClear_ = new QPushButton(ahist_Clear_->text(), this);
-    btn_HistClear_->setObjectName(QStringLiteral("btn_HistClear"));
-    connect(btn_HistClear_, &QPushButton::clicked, ahist_Clear_, &QAction::trigger);
-    connect(ahist_Clear_, &QAction::changed, btn_HistClear_,
-            [this] { btn_HistClear_->setEnabled(ahist_Clear_->isEnabled()); });
+    btn_HistClear_ = ActionButton(ahist_Clear_, "btn_HistClear", "", this);
     ahist_Restore_ = new QAction(QString::fromUtf16(texts::kHistoryRestore), this);
     ahist_Restore_->setToolTip(QString::fromUtf16(texts::kHistoryRestoreHint));
     connect(ahist_Restore_, &QAction::triggered, this, &THistoryPage::ahist_RestoreExecute);
-    btn_HistRestore_ = new QPushButton(ahist_Restore_->text(), this);
-    btn_HistRestore_->setObjectName(QStringLiteral("btn_HistRestore"));
+    btn_HistRestore_ = ActionButton(ahist_Restore_, "btn_HistRestore", "", this);
     btn_HistRestore_->setToolTip(ahist_Restore_->toolTip());
     btn_HistRestore_->setAccessibleDescription(ahist_Restore_->toolTip());
-    connect(btn_HistRestore_, &QPushButton::clicked, ahist_Restore_, &QAction::trigger);
-    connect(ahist_Restore_, &QAction::changed, btn_HistRestore_,
-            [this] { btn_HistRestore_->setEnabled(ahist_Restore_->isEnabled()); });
     ahist_Restore_->setEnabled(false);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
