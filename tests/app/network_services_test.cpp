@@ -1,7 +1,5 @@
 #include "app/network_services.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "fixtures/qstring_print.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/wait_until.h"
 #include "frame/app_environment.h"
 #include "frame/network_settings.h"
 #include "frame/settings_store.h"
@@ -60,10 +59,10 @@ protected:
         network->reportDelayMs = 0;
         network->InformationTimer().setInterval(10);
         ASSERT_TRUE(network->StartReportPageRequest());
-        QElapsedTimer t;
-        t.start();
-        while (until ? !until() && t.elapsed() < 30000 : t.elapsed() < 2500) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (until) {
+            testing::waitUntil(until, 30000);
+        } else {
+            testing::waitUntil([] { return false; }, 2500);
         }
     }
     QString mailCode() const { return env->Ini().ReadString("REPORT_INFO", "backRep1", "absent"); }

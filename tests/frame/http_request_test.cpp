@@ -1,7 +1,6 @@
 #include "frame/http_request.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +14,7 @@
 #include "fixtures/local_servers.h"
 #include "fixtures/qstring_print.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/wait_until.h"
 #include "frame/curl_transfer.h"
 
 namespace tidora::frame {
@@ -41,11 +41,7 @@ protected:
         std::optional<TrespHttpsRecord> got;
         EXPECT_TRUE(StartReqSlot(
             slot, req, [&](const TreqHttpsRecord&, const TrespHttpsRecord& resp) { got = resp; }));
-        QElapsedTimer t;
-        t.start();
-        while (!got && t.elapsed() < waitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        testing::waitUntil([&] { return got.has_value(); }, waitMs);
         return got;
     }
     QJsonObject lastRequest() const {

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "fixtures/prefix_builder.h"
 #include "fixtures/qstring_print.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/wait_until.h"
 #include "platform/winepfx/wine_prefix_machine.h"
 
 namespace tidora::frame {
@@ -90,11 +90,8 @@ protected:
     }
     // Runs the event loop until the check made its offer or gave up.
     void settle(TUpdateCheck& c, size_t offersBefore, int attempts) {
-        QElapsedTimer t;
-        t.start();
-        while (offers.size() == offersBefore && c.Attempts() < attempts && t.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        testing::waitUntil(
+            [&] { return offers.size() != offersBefore || c.Attempts() >= attempts; }, 20000);
         QCoreApplication::processEvents();
     }
     int requests() const {
@@ -181,11 +178,7 @@ TEST_F(UpdateCheckTest, NoOfferAndNoMarkWithoutANewerVersionOrAnAnswer) {
         auto c = check({2, 0, 0, 5});
         ASSERT_TRUE(c->UpdaterInit());
         settle(*c, 0, 1);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 300) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        testing::waitUntil([] { return false; }, 300);
     }
     EXPECT_TRUE(offers.empty());
     EXPECT_FALSE(mark());

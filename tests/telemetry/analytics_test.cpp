@@ -1,12 +1,10 @@
 #include "telemetry/analytics.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <filesystem>
 
@@ -17,6 +15,7 @@
 #include "fixtures/local_servers.h"
 #include "fixtures/qstring_print.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/wait_until.h"
 
 namespace tidora::telemetry {
 namespace {
@@ -58,14 +57,6 @@ protected:
                    QByteArray::fromBase64(post[QStringLiteral("body")].toString().toLatin1()))
             .object();
     }
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 15000) {
-            QThread::msleep(20);
-        }
-        return done();
-    }
 
     TempDir dir;
     testing::TrustedWebServer server{dir.path()};
@@ -79,7 +70,7 @@ TEST_F(AnalyticsTest, AFullCacheGoesOutAsOneJsonBatch) {
                          0);
     EXPECT_TRUE(posts().empty());
     analytics.TrackEvent(QStringLiteral("Clean"), QStringLiteral("Run"), QString(), 7, 1);
-    ASSERT_TRUE(waitFor([&] { return analytics.Pending() == 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return analytics.Pending() == 0; }, 15000));
     const std::vector<QJsonObject> sent = posts();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][QStringLiteral("path")].toString(), QStringLiteral("/collect"));
@@ -113,7 +104,7 @@ TEST_F(AnalyticsTest, WithoutConsentNothingIsRecordedAndFailedBatchesWaitInTheCa
         analytics.SetAllowTracking(true);
         analytics.TrackException(QStringLiteral("boom"));
         analytics.TrackEvent(QStringLiteral("A"), QStringLiteral("B"), QString(), 1, 0);
-        ASSERT_TRUE(waitFor([&] { return !posts().empty(); }));
+        ASSERT_TRUE(testing::waitUntil([&] { return !posts().empty(); }, 15000));
         EXPECT_FALSE(analytics.Flush());
         EXPECT_EQ(analytics.Pending(), 2u);
     }
