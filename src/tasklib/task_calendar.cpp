@@ -46,7 +46,18 @@ bool addTimes(const QString& hours, int minute, std::set<int>& into) {
     return true;
 }
 
-std::optional<TaskCalendar> timesOfDay(const std::set<int>& minutes) {
+// Times of day when every value is a daily time by the pattern, with its hours ("h1,h2,...") and
+// its minute in the two capture groups; nullopt when there are none, or one value is not.
+std::optional<TaskCalendar> timesOfDay(const QStringList& values, const QRegularExpression& daily,
+                                       int hoursGroup, int minuteGroup) {
+    std::set<int> minutes;
+    for (const QString& v : values) {
+        const QRegularExpressionMatch d = daily.match(v);
+        if (!d.hasMatch() ||
+            !addTimes(d.captured(hoursGroup), d.captured(minuteGroup).toInt(), minutes)) {
+            return std::nullopt;
+        }
+    }
     if (minutes.empty()) {
         return std::nullopt;
     }
@@ -175,16 +186,8 @@ std::optional<TaskCalendar> parseSystemdCalendar(const QStringList& values) {
         QStringLiteral(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) \*-\*-\* (\d\d):(\d\d):00$)"));
     static const QRegularExpression monthly(
         QStringLiteral(R"(^\*-\*-(\d\d)/(\d+) (\d\d):(\d\d):00$)"));
-    std::set<int> minutes;
-    for (const QString& v : values) {
-        const QRegularExpressionMatch d = daily.match(v);
-        if (!d.hasMatch() || !addTimes(d.captured(1), d.captured(2).toInt(), minutes)) {
-            minutes.clear();
-            break;
-        }
-    }
-    if (!minutes.empty()) {
-        return timesOfDay(minutes);
+    if (std::optional<TaskCalendar> everyDay = timesOfDay(values, daily, 1, 2)) {
+        return everyDay;
     }
     if (values.size() != 1) {
         return std::nullopt;
@@ -231,16 +234,8 @@ std::optional<TaskCalendar> parseCronTimes(const QStringList& times) {
     static const QRegularExpression weekly(QStringLiteral(R"(^(\d+) (\d+) \* \* ([0-7])$)"));
     static const QRegularExpression monthly(
         QStringLiteral(R"(^(\d+) (\d+) (\d+)-31/(\d+) \* \*$)"));
-    std::set<int> minutes;
-    for (const QString& t : times) {
-        const QRegularExpressionMatch d = daily.match(t);
-        if (!d.hasMatch() || !addTimes(d.captured(2), d.captured(1).toInt(), minutes)) {
-            minutes.clear();
-            break;
-        }
-    }
-    if (!minutes.empty()) {
-        return timesOfDay(minutes);
+    if (std::optional<TaskCalendar> everyDay = timesOfDay(times, daily, 2, 1)) {
+        return everyDay;
     }
     if (times.size() != 1) {
         return std::nullopt;
