@@ -21,11 +21,13 @@ QString two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// The minutes of day grouped by their minute of the hour: one line per minute, with its hours.
-std::map<int, QStringList> hoursByMinute(const std::vector<int>& minutes) {
+// The minutes of day grouped by their minute of the hour: one line per minute, with its hours as
+// hourText writes them.
+std::map<int, QStringList> hoursByMinute(const std::vector<int>& minutes,
+                                         QString (*hourText)(int)) {
     std::map<int, QStringList> groups;
     for (int m : minutes) {
-        groups[m % 60].append(two(m / 60));
+        groups[m % 60].append(hourText(m / 60));
     }
     return groups;
 }
@@ -165,7 +167,7 @@ QDateTime nextStart(const TaskCalendar& c, const QDateTime& after) {
 QStringList systemdCalendar(const TaskCalendar& c) {
     QStringList values;
     if (c.kind == TaskCalendar::TimesOfDay) {
-        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay)) {
+        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay, two)) {
             values.append(QStringLiteral("*-*-* %1:%2:00").arg(hours.join(u','), two(minute)));
         }
         return values;
@@ -207,12 +209,9 @@ std::optional<TaskCalendar> parseSystemdCalendar(const QStringList& values) {
 QStringList cronTimes(const TaskCalendar& c) {
     QStringList lines;
     if (c.kind == TaskCalendar::TimesOfDay) {
-        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay)) {
-            QStringList plain;
-            for (const QString& h : hours) {
-                plain.append(QString::number(h.toInt()));
-            }
-            lines.append(QStringLiteral("%1 %2 * * *").arg(minute).arg(plain.join(u',')));
+        const auto plain = [](int hour) { return QString::number(hour); };
+        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay, plain)) {
+            lines.append(QStringLiteral("%1 %2 * * *").arg(minute).arg(hours.join(u',')));
         }
         return lines;
     }
