@@ -2,7 +2,6 @@
 // where the user's instance answers, else a crontab entry.
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <optional>
 #include <string>
@@ -56,7 +55,6 @@ std::optional<QString> taskName(const char16_t* p) {
 
 // The record as a task, every text checked; nullopt with the error set.
 std::optional<TaskSpec> taskOf(const TeTaskItemRecord* r) {
-    static const QRegularExpression variable(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*="));
     if (!r) {
         failure(QStringLiteral("no task record"));
         return std::nullopt;
@@ -79,7 +77,7 @@ std::optional<TaskSpec> taskOf(const TeTaskItemRecord* r) {
         return std::nullopt;
     }
     for (const QString& entry : t.environment) {
-        if (!variable.match(entry).hasMatch()) {
+        if (!tidora::tasklib::environmentEntry(entry)) {
             failure(QStringLiteral("'%1' is not an environment entry NAME=value").arg(entry));
             return std::nullopt;
         }

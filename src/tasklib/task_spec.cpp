@@ -1,5 +1,7 @@
 #include "tasklib/task_spec.h"
 
+#include <QRegularExpression>
+
 namespace tidora::tasklib {
 
 bool validTaskName(const QString& name) {
@@ -24,6 +26,11 @@ bool oneLineText(const QString& text) {
         }
     }
     return true;
+}
+
+bool environmentEntry(const QString& text) {
+    static const QRegularExpression entry(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*="));
+    return entry.match(text).hasMatch();
 }
 
 }  // namespace tidora::tasklib

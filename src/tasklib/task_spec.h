@@ -27,4 +27,8 @@ bool validTaskName(const QString& name);
 // A text a scheduler may carry in one line: no control characters.
 bool oneLineText(const QString& text);
 
+// An environment entry NAME=value: the name a shell variable's (letters, digits, '_', not starting
+// with a digit).
+bool environmentEntry(const QString& text);
+
 }  // namespace tidora::tasklib

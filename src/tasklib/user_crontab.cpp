@@ -1,7 +1,5 @@
 #include "tasklib/user_crontab.h"
 
-#include <QRegularExpression>
-
 #include "tasklib/host_command.h"
 #include "tasklib/task_calendar.h"
 #include "tasklib/unit_text.h"
@@ -25,11 +23,6 @@ QString shellWord(const QString& text) {
 
 bool cronSafe(const QString& text) {
     return oneLineText(text) && !text.contains(u'%') && !text.contains(u'\\');
-}
-
-bool isAssignment(const QString& word) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*="));
-    return name.match(word).hasMatch();
 }
 
 }  // namespace
@@ -80,7 +73,7 @@ std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name) {
         times.append(words.mid(0, 5).join(u' '));
         words = words.mid(5);
         task.environment.clear();
-        while (!words.isEmpty() && isAssignment(words.first())) {
+        while (!words.isEmpty() && environmentEntry(words.first())) {
             task.environment.append(words.takeFirst());
         }
         task.program = words.isEmpty() ? QString() : words.takeFirst();
