@@ -4,9 +4,15 @@
 #include "app/cli_session.h"
 #include "engine/clean_group.h"
 #include "frame/app_environment.h"
+#include "frame/settings_store.h"
 #include "stores/item_settings_binding.h"
 
 namespace tidora::app {
+
+int32_t UserCleanRegime(const frame::TwiniSettings& ini) {
+    const int32_t regime = ini.ReadInteger("USER", "CL_REGIME", 2);
+    return regime == 0 ? 4 : regime;
+}
 
 TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
                          frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "catalog/clean_paths.h"
@@ -13,6 +14,7 @@ class Machine;
 }
 namespace tidora::frame {
 class TwAppEnvironment;
+class TwiniSettings;
 class UserDialogs;
 }  // namespace tidora::frame
 namespace tidora::engine {
@@ -21,6 +23,10 @@ class TCleanGroup;
 }  // namespace tidora::engine
 
 namespace tidora::app {
+
+// The user's clean regime ("USER" / "CL_REGIME", 2 unless set); the 0 older settings hold stands
+// for 4.
+int32_t UserCleanRegime(const frame::TwiniSettings& ini);
 
 // The data modules and the clean group as every start of Tidora builds them over a machine and
 // its environment: the clean paths, the working database in the user data folder (recreated, its

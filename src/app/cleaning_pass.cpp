@@ -220,10 +220,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     frame::TwiniSettings& ini = env.Ini();
     catalog::SetCatalogOS(machine);
     engine::SetImitationMode(options.imitate || ini.ReadBool("USER", "IMIT", false));
-    int regime = ini.ReadInteger("USER", "CL_REGIME", 2);
-    if (regime == 0) {
-        regime = 4;
-    }
+    int regime = UserCleanRegime(ini);
     if (options.regime) {
         regime = *options.regime;
     }

@@ -109,10 +109,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
         diagnostics::LevelMark(wLVL_Im, "Yes");
     }
     ini.WriteBool("USER", "IMIT", imitation);
-    cClearRegime = ini.ReadInteger("USER", "CL_REGIME", 2);
-    if (cClearRegime == 0) {
-        cClearRegime = 4;
-    }
+    cClearRegime = UserCleanRegime(ini);
     ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
     ini.Save();
     // Without its history (switched off, or its file would not open) a run is not recorded

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTime>
 
+#include "app/clean_setup.h"
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
 #include "app/schedule_task.h"
@@ -56,9 +57,7 @@ int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo&
         io.err << "tidora-cli: the scheduled task cannot be read: " << error.toStdString() << '\n';
         return kExitFailed;
     }
-    int32_t clRegime = ini.ReadInteger("USER", "CL_REGIME", 2);
-    clRegime = clRegime == 0 ? 4 : clRegime;
-    const int32_t regime = ScheduledCleanRegime(ini, clRegime);
+    const int32_t regime = ScheduledCleanRegime(ini, UserCleanRegime(ini));
     const QString state = !found ? QStringLiteral("absent")
                                  : (found->enabled ? QStringLiteral("on") : QStringLiteral("off"));
     const QString next = found && found->nextRun.isValid()
