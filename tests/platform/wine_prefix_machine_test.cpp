@@ -326,6 +326,58 @@ TEST_F(WinePrefixMachineTest, AHeldHiveThatCannotBeSavedIsReadAsItIsOnDisk) {
     EXPECT_EQ(m->value(RegRoot::CurrentUser, "Software\\Acme", "Keep")->text(), "yes");
 }
 
+// A hive another program changed since the machine read it is never overwritten by a change made
+// to the old one: while changes are held, and where the kernel's notifications cannot tell (a
+// folder above the prefix swapped for a copy). From then on the machine reads what is on disk.
+TEST_F(WinePrefixMachineTest, AHiveChangedSinceItWasReadIsNeverOverwritten) {
+    const std::string home = tmp_ / "home";
+    const std::string prefixDir = home + "/prefix";
+    const std::string acme = "Software\\Acme";
+    PrefixBuilder b(prefixDir);
+    b.fresh().value("HKCU\\" + acme, RegValue::fromDword("Step", 0)).write();
+    std::string error;
+    auto m = WinePrefixMachine::open(prefixDir, &error, WinePrefixOptions{{tmp_ / "servers"}});
+    ASSERT_TRUE(m) << error;
+    ASSERT_EQ(m->value(RegRoot::CurrentUser, acme, "Step")->dword(), 0u);
+    const std::string userReg = prefixDir + "/user.reg";
+    PrefixBuilder other(tmp_ / "other");
+    other.fresh();
+    const auto othersHive = [&](uint32_t step) {
+        other.value("HKCU\\" + acme, RegValue::fromDword("Step", step)).write();
+        return testing::readFile(other.prefixDir() + "/user.reg");
+    };
+    const auto expectOthersHive = [&](const std::string& hive, uint32_t step) {
+        EXPECT_TRUE(testing::readFile(userReg) == hive);
+        EXPECT_EQ(m->value(RegRoot::CurrentUser, acme, "Step")->dword(), step);
+        EXPECT_FALSE(m->value(RegRoot::CurrentUser, acme, "Mine"));
+    };
+
+    m->holdRegistryChanges();
+    ASSERT_TRUE(m->setValue(RegRoot::CurrentUser, acme, RegValue::fromDword("Mine", 1)));
+    const std::string first = othersHive(1);
+    testing::writeFile(userReg, first);
+    const OpResult held = m->saveRegistryChanges();
+    EXPECT_FALSE(held);
+    EXPECT_NE(held.error().find("user.reg"), std::string::npos) << held.error();
+    expectOthersHive(first, 1);
+
+    std::filesystem::rename(home, tmp_ / "home-old");
+    std::filesystem::copy(
+        tmp_ / "home-old", home,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    const std::string second = othersHive(2);
+    testing::writeFile(userReg, second);
+    EXPECT_FALSE(m->setValue(RegRoot::CurrentUser, acme, RegValue::fromDword("Mine", 2)));
+    expectOthersHive(second, 2);
+
+    testing::writeFile(userReg, othersHive(3));
+    EXPECT_EQ(m->value(RegRoot::CurrentUser, acme, "Step")->dword(), 3u);
+    ASSERT_TRUE(m->setValue(RegRoot::CurrentUser, acme, RegValue::fromDword("Mine", 3)));
+    auto again = WinePrefixMachine::open(prefixDir, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->value(RegRoot::CurrentUser, acme, "Mine")->dword(), 3u);
+}
+
 TEST_F(WinePrefixMachineTest, HeldChangesAreDroppedWhenAWineserverStartedMeanwhile) {
     auto m = openAcme();
     ASSERT_TRUE(m);

@@ -20,6 +20,8 @@ public:
     void readChanges();
     // Whether names[index] may have changed since it was last taken, as of readChanges().
     bool takeChange(size_t index);
+    // From now on every file counts as changed: for a caller that found a change the watch missed.
+    void stop() { fd_.reset(); }
     // False while every file counts as changed.
     bool watching() const { return static_cast<bool>(fd_); }
 

@@ -104,16 +104,19 @@ void WineRegistry::refreshIfChanged(int index) const {
     if (changed_[index] || !watch_.takeChange(static_cast<size_t>(index))) {
         return;
     }
+    if (!sameFileOnDisk(index)) {
+        reload(index);
+    }
+}
+
+bool WineRegistry::sameFileOnDisk(int index) const {
     const HiveFile& f = files_[index];
     struct stat st {};
     const bool present = ::stat(f.path.c_str(), &st) == 0;
-    if (present == f.present &&
-        (!present ||
-         (f.inode == st.st_ino && f.size == static_cast<unsigned long long>(st.st_size) &&
-          f.mtimeSec == st.st_mtim.tv_sec && f.mtimeNsec == st.st_mtim.tv_nsec))) {
-        return;
-    }
-    reload(index);
+    return present == f.present &&
+           (!present ||
+            (f.inode == st.st_ino && f.size == static_cast<unsigned long long>(st.st_size) &&
+             f.mtimeSec == st.st_mtim.tv_sec && f.mtimeNsec == st.st_mtim.tv_nsec));
 }
 
 void WineRegistry::refreshAll() const {
@@ -432,6 +435,19 @@ unsigned long long WineRegistry::hiveWrites() const {
 
 OpResult WineRegistry::save(int index) {
     HiveFile& f = files_[index];
+    // A hive changed on disk since it was read is never overwritten with the changes made to the
+    // old one.
+    if (!sameFileOnDisk(index)) {
+        watch_.readChanges();
+        if (!watch_.takeChange(static_cast<size_t>(index))) {
+            // Missed by the watch (a folder above the prefix swapped, say): reads ask the disk.
+            watch_.stop();
+        }
+        reload(index);
+        return OpResult::failure(f.path +
+                                 " was changed by another program since it was read; the "
+                                 "registry change is not saved");
+    }
     ++hiveWrites_;
     const OpResult saved = f.hive->save(f.path);
     // Memory follows the disk: after a failure the change is dropped; after a success memory

@@ -88,6 +88,8 @@ private:
     OpResult reload(int hive) const;
     // Records which file the hive in memory stands for; false when the file is gone.
     bool takeIdentity(int hive) const;
+    // Whether the file on disk is still the one takeIdentity recorded.
+    bool sameFileOnDisk(int hive) const;
     std::vector<Base> bases(RegRoot root, std::vector<std::string>& components) const;
     // Walks components from base; returns the deepest key reached and how many components it
     // matched. Links are followed, the last component's only when followLast is set.
