@@ -198,13 +198,17 @@ platform::OpResult TRegCleanItem::registryBackup() {
     return *pCollectdata->cRegistryBackup;
 }
 
-void TRegCleanItem::refuseAll(const QString& message) {
+void TRegCleanItem::showRegistryRefusal(const QString& message) {
     if (pCollectdata && !pCollectdata->cRegistryRefusalShown) {
         pCollectdata->cRegistryRefusalShown = true;
         if (pCollectdata->cErrorMsgProc) {
             pCollectdata->cErrorMsgProc(message);
         }
     }
+}
+
+void TRegCleanItem::refuseAll(const QString& message) {
+    showRegistryRefusal(message);
     FoundRowsReader reader(*DataConnectionRef, RowTable::Regs, iD);
     helpers::TwCleanRecord record;
     while (reader.next(record)) {
@@ -259,6 +263,10 @@ bool TRegCleanItem::cleanRows() {
             trace("err:", QStringLiteral("TRegCleanItem Run - item=") + GetNameStr() +
                               QStringLiteral(" registry not saved: ") +
                               QString::fromStdString(saved.error()));
+            showRegistryRefusal(
+                QStringLiteral("Не все записи реестра удалены: не удалось сохранить файл "
+                               "реестра.\r\n") +
+                QString::fromStdString(saved.error()));
         }
     }
     bool lastSucceeded = false;

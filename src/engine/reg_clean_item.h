@@ -29,6 +29,8 @@ private:
     bool cleanRows();
     // Marks every row failed and tells the user why, once per run.
     void refuseAll(const QString& message);
+    // Tells the user why registry entries stay, once per cleaning.
+    void showRegistryRefusal(const QString& message);
 };
 
 }  // namespace tidora::engine

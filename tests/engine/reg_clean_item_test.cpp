@@ -28,7 +28,9 @@ const std::string kAppPaths = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersio
 // program that exists, one found by its bare name, one on a network drive; an App Paths entry
 // for a missing program next to a valid one; an empty vendor key next to a used one.
 struct RegistryPrefix {
-    explicit RegistryPrefix(const ::tidora::testing::TempDir& tmp) : b(tmp / "prefix") {
+    explicit RegistryPrefix(const ::tidora::testing::TempDir& tmp,
+                            const std::string& folder = "prefix")
+        : b(tmp / folder) {
         b.fresh()
             .file("C:\\Program Files\\app\\app.exe", "MZ")
             .file("C:\\windows\\system32\\tool.exe", "MZ")
@@ -302,6 +304,40 @@ TEST(RegItem, RowsOfAHiveThatCannotBeSavedFail) {
     }
     EXPECT_FALSE(p.machine->keyExists(RegRoot::LocalMachine, "Software\\EmptyMachineVendor"));
     EXPECT_TRUE(p.machine->keyExists(RegRoot::CurrentUser, "Software\\EmptyVendor"));
+}
+
+// A hive another program replaced after the analysis, where the kernel's notifications do not
+// tell (a folder above the prefix swapped for a copy), is not saved over: its rows fail and the
+// user is told why; the next item reads the hive anew and cleans it.
+TEST(RegItem, AHiveReplacedUnseenIsNotSavedOverAndTheUserIsTold) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp, "home/prefix");
+    ASSERT_TRUE(p.machine);
+    AnalysedRunAndAppPaths items(f, p);
+    const std::string userHive = p.b.prefixDir() + "/user.reg";
+    const std::string userText = ::tidora::testing::readFile(userHive);
+    f.backUpRegistry(*p.machine);
+    f.run.cBackupRegistry = [&, backUp = f.run.cBackupRegistry] {
+        const platform::OpResult made = backUp();
+        std::filesystem::rename(f.tmp / "home", f.tmp / "home-old");
+        std::filesystem::copy(f.tmp / "home-old", f.tmp / "home",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks);
+        return made;
+    };
+    items.autorun.Run(0);
+    items.appPaths.Run(0);
+    for (const auto& [item, state] : {std::pair{&items.autorun, 3}, {&items.appPaths, 2}}) {
+        const Rows rows = f.rows("Regs_T", "NAME", item->iD);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].second, state) << rows[0].first.toStdString();
+    }
+    EXPECT_TRUE(::tidora::testing::readFile(userHive) == userText);
+    ASSERT_EQ(items.messages.size(), 1u);
+    EXPECT_TRUE(items.messages[0].startsWith(
+        "Не все записи реестра удалены: не удалось сохранить файл реестра.\r\n"))
+        << items.messages[0].toStdString();
+    EXPECT_NE(items.messages[0].indexOf("another program"), -1) << items.messages[0].toStdString();
 }
 
 TEST(RegItem, ItemsWithoutACheckAndCancel) {
