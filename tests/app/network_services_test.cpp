@@ -42,13 +42,10 @@ protected:
         frame::TwAppEnvironParams params = frame::tidoraAppParams();
         env = &frame::appCreateWithParams(params, *machine, "/opt/tidora/tidora", {});
         testing::writeFile(dir / "root/breports.html", kPage);
-        certificate = testing::makeTestCertificate(dir.path());
-        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
     }
     void TearDown() override {
         network.reset();
         frame::appFreeEnvironment();
-        unsetenv("TIDORA_CA_FILE");
     }
 
     // Starts the report page request against the host and runs the event loop until the
@@ -70,7 +67,7 @@ protected:
     TempDir dir;
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
     frame::TwAppEnvironment* env = nullptr;
-    testing::TestCertificate certificate;
+    const testing::TrustedCertificate trust{dir.path()};
     testing::RecordingDialogs dialogs;
     std::unique_ptr<TNetworkServices> network;
 };
@@ -99,7 +96,8 @@ TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParamet
     direct.DoReportResponse(req, resp);
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
 
-    const auto trusted = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
+    const auto trusted =
+        testing::startWebServer(dir / "root", dir / "requests.log", &trust.certificate());
     askReportPage(trusted->address(), [&] { return !dialogs.informations.isEmpty(); });
     EXPECT_EQ(mailCode(), QStringLiteral("61 62 63"));
     EXPECT_EQ(env->Ini().ReadInteger("REPORT_INFO", "Source_Num", 0), 1);
@@ -140,7 +138,8 @@ TEST_F(NetworkServicesTest, AnalyticsNeedsAnAddressAndTheUsersConsentAskedOnce) 
         EXPECT_EQ(services.Analytics(), nullptr);
         EXPECT_EQ(dialogs.consentQuestions, 0);
     }
-    const auto server = testing::startWebServer(dir / "root", dir / "requests.log", &certificate);
+    const auto server =
+        testing::startWebServer(dir / "root", dir / "requests.log", &trust.certificate());
     ini.WriteString(frame::kNetworkSection, frame::kAnalyticsUrlKey,
                     "https://" + server->address() + "/collect");
     for (int start = 0; start < 2; ++start) {

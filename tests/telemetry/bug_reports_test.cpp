@@ -108,22 +108,19 @@ class BugReportMailTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::ensureCoreApplication();
-        certificate = testing::makeTestCertificate(dir.path());
         std::filesystem::create_directories(dir / "mail");
         std::filesystem::create_directories(dir / "reports");
-        server = testing::startMailServer(dir / "mail", &certificate, "reporter", "s3cret");
-        setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
+        server = testing::startMailServer(dir / "mail", &trust.certificate(), "reporter", "s3cret");
         params = {QStringLiteral("bugs@example.org"), QString::fromStdString(server->address()),
                   QStringLiteral("reporter"), QStringLiteral("s3cret")};
     }
-    void TearDown() override { unsetenv("TIDORA_CA_FILE"); }
     int mails() const {
         return static_cast<int>(
             QDir(QString::fromStdString(dir / "mail")).entryList({QStringLiteral("*.eml")}).size());
     }
 
     TempDir dir;
-    testing::TestCertificate certificate;
+    const testing::TrustedCertificate trust{dir.path()};
     std::unique_ptr<testing::LocalServer> server;
     TReporterMailParams params;
 };
@@ -209,7 +206,7 @@ TEST_F(BugReportMailTest, NoMailLeavesWithoutTlsOrTrustAndTheReportWaits) {
     EXPECT_EQ(SendPendingReports(dir / "reports", {}, false, 5000), 0);
     EXPECT_EQ(PendingReports(dir / "reports").size(), 1u);
 
-    setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
+    setenv("TIDORA_CA_FILE", trust.certificate().cert.c_str(), 1);
     EXPECT_EQ(SendPendingReports(dir / "reports", params, false, 5000), 1);
     EXPECT_EQ(mails(), 1);
 }

@@ -83,11 +83,9 @@ TEST(AboutPage, TheTestErrorBecomesABugReportAndTheProgramGoesOn) {
 
 TEST(AboutPage, TheNextStartMailsTheTestErrorsReportOverStartTls) {
     ::tidora::testing::TempDir mail;
-    const ::tidora::testing::TestCertificate certificate =
-        ::tidora::testing::makeTestCertificate(mail.path());
+    const ::tidora::testing::TrustedCertificate trust(mail.path());
     const auto server =
-        ::tidora::testing::startMailServer(mail.path(), &certificate, "reporter", "pw");
-    setenv("TIDORA_CA_FILE", certificate.cert.c_str(), 1);
+        ::tidora::testing::startMailServer(mail.path(), &trust.certificate(), "reporter", "pw");
     testing::WindowFixture f;
     frame::TwiniSettings& ini = f.controller->Environment().Ini();
     ASSERT_TRUE(ini.WriteData(
@@ -109,7 +107,6 @@ TEST(AboutPage, TheNextStartMailsTheTestErrorsReportOverStartTls) {
     EXPECT_NE(sent.find("filename=\"bugreport.txt\""), std::string::npos);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return telemetry::PendingReports(f.userFile("bugreports")).empty(); }, 5000));
-    unsetenv("TIDORA_CA_FILE");
 }
 
 }  // namespace
