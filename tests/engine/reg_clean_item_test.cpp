@@ -319,10 +319,7 @@ TEST(RegItem, AHiveReplacedUnseenIsNotSavedOverAndTheUserIsTold) {
     f.backUpRegistry(*p.machine);
     f.run.cBackupRegistry = [&, backUp = f.run.cBackupRegistry] {
         const platform::OpResult made = backUp();
-        std::filesystem::rename(f.tmp / "home", f.tmp / "home-old");
-        std::filesystem::copy(f.tmp / "home-old", f.tmp / "home",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::copy_symlinks);
+        ::tidora::testing::swapForACopy(f.tmp / "home", f.tmp / "home-old");
         return made;
     };
     items.autorun.Run(0);

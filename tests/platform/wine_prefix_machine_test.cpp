@@ -236,10 +236,7 @@ TEST_F(WinePrefixMachineTest, EveryWayAHiveChangesOnDiskIsSeenByTheNextRead) {
          }},
         {"its prefix folder swapped for another",
          [&](const std::string& text) {
-             std::filesystem::rename(prefix(), tmp_ / "old-prefix");
-             std::filesystem::copy(tmp_ / "old-prefix", prefix(),
-                                   std::filesystem::copy_options::recursive |
-                                       std::filesystem::copy_options::copy_symlinks);
+             testing::swapForACopy(prefix(), tmp_ / "old-prefix");
              testing::writeFile(userReg, text);
          }},
     };
@@ -361,10 +358,7 @@ TEST_F(WinePrefixMachineTest, AHiveChangedSinceItWasReadIsNeverOverwritten) {
     EXPECT_NE(held.error().find("user.reg"), std::string::npos) << held.error();
     expectOthersHive(first, 1);
 
-    std::filesystem::rename(home, tmp_ / "home-old");
-    std::filesystem::copy(
-        tmp_ / "home-old", home,
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    testing::swapForACopy(home, tmp_ / "home-old");
     const std::string second = othersHive(2);
     testing::writeFile(userReg, second);
     EXPECT_FALSE(m->setValue(RegRoot::CurrentUser, acme, RegValue::fromDword("Mine", 2)));
