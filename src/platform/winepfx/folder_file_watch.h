@@ -22,8 +22,6 @@ public:
     bool takeChange(size_t index);
     // From now on every file counts as changed: for a caller that found a change the watch missed.
     void stop() { fd_.reset(); }
-    // False while every file counts as changed.
-    bool watching() const { return static_cast<bool>(fd_); }
 
 private:
     UniqueFd fd_;
