@@ -15,7 +15,8 @@ const CliCommand& cleanCommand() {
             "entries are never changed while the prefix's wineserver runs, and never before\n"
             "everything to be deleted is saved in a registry backup (see 'tidora-cli backups').\n"
             "Ctrl+C cancels: what was deleted so far stays marked so. Entries that could not be\n"
-            "deleted make the exit code 4."),
+            "deleted make the exit code 4; a history entry that could not be written (the\n"
+            "history locked by another program for more than 5 seconds, say) makes it 5."),
         QString(),
         passOptionList(QStringLiteral(
             "mark everything deleted without deleting anything; not recorded in the history")),

@@ -3,6 +3,7 @@
 #include "app/backup_restore.h"
 #include "app/cli_session.h"
 #include "engine/clean_group.h"
+#include "engine/imitation_mode.h"
 #include "frame/app_environment.h"
 #include "frame/settings_store.h"
 #include "stores/item_settings_binding.h"
@@ -17,12 +18,17 @@ int32_t UserCleanRegime(const frame::TwiniSettings& ini) {
 TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
                          frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,
                          bool withHistory)
-    : db(dialogs), history(dialogs), backups(RegistryBackupsOf(env)), statistics(machine, dialogs) {
+    : db(dialogs),
+      history(dialogs),
+      backups(RegistryBackupsOf(env)),
+      statistics(machine, dialogs),
+      historyWanted(withHistory) {
     stores::BindItemRecordsToSettings(db, env.Ini());
     // The history is never deleted to get it open: the store itself moves a damaged file aside
     // and leaves one that is only locked or unreadable alone.
-    historyOn = withHistory && history.ConnectToFilename(
-                                   QString::fromStdString(env.UserLocalPath() + kHistoryFileName));
+    historyOn =
+        historyWanted &&
+        history.ConnectToFilename(QString::fromStdString(env.UserLocalPath() + kHistoryFileName));
     group = std::make_unique<engine::TCleanGroup>(
         engine::TCleanGroupContext{machine, db, dialogs, &paths, clipboard,
                                    historyOn ? &history : nullptr, &backups},
@@ -32,6 +38,19 @@ TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& en
     group->CollectData().cEvalRegime = 0;
     group->LoadItems();
     statistics.OpenAndFillData(1, &db.FDMemTable_Result);
+}
+
+QString TCleanSetup::RecordInHistory(bool aRunFlag, double index, const QString& appVersion) {
+    if (!aRunFlag || engine::ImitationMode() || !historyWanted) {
+        return QString();
+    }
+    if (!historyOn) {
+        return QStringLiteral("the history could not be opened: ") + history.LastError();
+    }
+    if (group->SetCalcResultToHistory(aRunFlag, group->CommRegime(), index, appVersion) < 0) {
+        return history.LastError();
+    }
+    return QString();
 }
 
 }  // namespace tidora::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -40,12 +42,19 @@ public:
     TCleanSetup(const TCleanSetup&) = delete;
     TCleanSetup& operator=(const TCleanSetup&) = delete;
 
+    // Writes the entry of a run that just ended into the history. Why the entry of a cleaning
+    // could not be written; empty when it was, or when there was none to write (an analysis, an
+    // imitation, the history not wanted).
+    QString RecordInHistory(bool aRunFlag, double index, const QString& appVersion);
+
     catalog::TCleanPaths_DM paths;
     stores::TBasedata_DM db;
     stores::THistorybaseDM history;
     stores::TRegistryBackups backups;
     stores::TcExpData_DM statistics;
-    // Without a usable history runs go on; they are only not recorded.
+    // Without a usable history runs go on; they are only not recorded, which RecordInHistory
+    // reports.
+    bool historyWanted = false;
     bool historyOn = false;
     // Last, so that it goes first: its worker writes into the database.
     std::unique_ptr<engine::TCleanGroup> group;

@@ -301,13 +301,16 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     const TRunReport report = MakeRunReport(group, setup.statistics, runFlag, version);
     const QStringList& lines = report.lines;
     const double index = report.index;
-    group.SetCalcResultToHistory(runFlag, group.CommRegime(), index, version);
+    const QString notRecorded = setup.RecordInHistory(runFlag, index, version);
     if (options.json) {
         std::vector<const engine::TbaseCleanItem*> rowItems;
         QJsonObject root = runJson(group, db, runFlag, options.rows, regimeName, rowItems);
         root[QStringLiteral("index")] = index >= 0 ? QJsonValue(index) : QJsonValue();
         root[QStringLiteral("grade")] =
             index >= 0 ? QJsonValue(stores::GetCleanGradeText(index)) : QJsonValue();
+        if (!notRecorded.isEmpty()) {
+            root[QStringLiteral("historyError")] = notRecorded;
+        }
         // A hundred thousand rows would be well over a hundred megabytes as one document.
         WriteJsonWithRows(out, QJsonDocument(root), [&](size_t n, const JsonRowSink& add) {
             if (n < rowItems.size()) {
@@ -317,12 +320,21 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     } else {
         out << (QStringLiteral(" Режим: ") + regimeName + QLatin1Char('\n')).toStdString();
         out << lines.join(QLatin1Char('\n')).toStdString() << '\n';
+        if (!notRecorded.isEmpty()) {
+            out << HistoryNotRecordedLine(notRecorded).toStdString() << '\n';
+        }
     }
-    if (const int64_t failed = FailedEntries(group, runFlag); failed > 0) {
+    const int64_t failed = FailedEntries(group, runFlag);
+    if (failed > 0) {
         err << "tidora-cli: " << failed << " entries could not be cleaned (see the report)\n";
-        return kExitIncomplete;
     }
-    return kExitDone;
+    // The deletions happened; a cleaning the history lacks is the worse surprise later.
+    if (!notRecorded.isEmpty()) {
+        err << "tidora-cli: the cleaning was not recorded in the history: "
+            << notRecorded.toStdString() << '\n';
+        return kExitNotRecorded;
+    }
+    return failed > 0 ? kExitIncomplete : kExitDone;
 }
 
 }  // namespace tidora::app

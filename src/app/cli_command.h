@@ -18,7 +18,8 @@ enum CliExitCode : int {
     kExitFailed = 1,
     kExitUsage = 2,
     kExitCancelled = 3,
-    kExitIncomplete = 4,  // finished, but some entries could not be cleaned
+    kExitIncomplete = 4,   // finished, but some entries could not be cleaned
+    kExitNotRecorded = 5,  // a cleaning finished, but its history entry could not be written
 };
 
 // A command line the tool does not understand; exit code 2.

@@ -11,7 +11,8 @@ namespace {
 const QString kTool = QStringLiteral("tidora-cli");
 const QString kExitCodes = QStringLiteral(
     "Exit codes: 0 done, 1 failed, 2 bad arguments, 3 cancelled (Ctrl+C), 4 finished, but some\n"
-    "entries could not be cleaned.\n");
+    "entries could not be cleaned, 5 a cleaning finished, but its history entry could not be\n"
+    "written.\n");
 
 // Two columns: names padded to one width, then the texts; a text's further lines go under its
 // first.

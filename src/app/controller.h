@@ -95,6 +95,8 @@ public:
     stores::TBasedata_DM& WorkingDatabase() const;
     // Null while the history is off (switched off, or its file could not be opened).
     stores::THistorybaseDM* History() const;
+    // Why the last cleaning's history entry could not be written; empty when it was.
+    const QString& HistoryFailure() const { return historyFailure_; }
     // The registry backup the cleaning of a history entry made; empty when it has none.
     QString HistoryEntryBackup(int64_t historyId) const;
     // Writes that backup back into the registry; values there again with other data stay. Refused
@@ -133,6 +135,7 @@ private:
     TViewFactory progressDialogFactory_;
 
     TwResultRecord FResultRec;
+    QString historyFailure_;
     QTimer tmrProgress;
     QElapsedTimer f_dt_Refresh;
     bool f_ExitFlag = false;

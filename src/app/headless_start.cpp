@@ -53,12 +53,19 @@ private:
         if (!reported_) {
             exitCode_ = group.ProcessState() < 0 ? kExitFailed : kExitCancelled;
             std::cerr << "tidora: the scheduled cleaning did not finish" << std::endl;
-        } else if (failed > 0) {
-            exitCode_ = kExitIncomplete;
-            std::cerr << "tidora: " << failed << " entries could not be cleaned (see the report)"
-                      << std::endl;
         } else {
-            exitCode_ = kExitDone;
+            if (failed > 0) {
+                std::cerr << "tidora: " << failed
+                          << " entries could not be cleaned (see the report)" << std::endl;
+            }
+            const QString& notRecorded = controller_.HistoryFailure();
+            if (!notRecorded.isEmpty()) {
+                std::cerr << "tidora: the cleaning was not recorded in the history: "
+                          << notRecorded.toStdString() << std::endl;
+            }
+            exitCode_ = !notRecorded.isEmpty() ? kExitNotRecorded
+                        : failed > 0           ? kExitIncomplete
+                                               : kExitDone;
         }
         controller_.Environment().setLog(
             QStringLiteral("ScheduledRun=") + QString::number(exitCode_), 0, failed);

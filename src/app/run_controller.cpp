@@ -136,12 +136,16 @@ void THCRForm::AfterprocessProc(bool aRunFlag, const QString& aResStateDesc,
     }
     const QString version = QString::fromStdString(env_->ServiceInfo().appVersionStr());
     const TRunReport report = MakeRunReport(group, setup_->statistics, aRunFlag, version);
-    group.SetCalcResultToHistory(aRunFlag, group.CommRegime(), report.index, version);
+    historyFailure_ = setup_->RecordInHistory(aRunFlag, report.index, version);
     if (stores::THistorybaseDM* history = History()) {
         history->ReConnectBase();
     }
+    QStringList lines = report.lines;
+    if (!historyFailure_.isEmpty()) {
+        lines.append(HistoryNotRecordedLine(historyFailure_));
+    }
     if (view_) {
-        view_->ShowResultReport(report.index, report.lines.join(QLatin1Char('\n')));
+        view_->ShowResultReport(report.index, lines.join(QLatin1Char('\n')));
     }
 }
 

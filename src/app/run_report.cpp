@@ -7,6 +7,10 @@
 
 namespace tidora::app {
 
+QString HistoryNotRecordedLine(const QString& reason) {
+    return QStringLiteral(" Очистка не записана в историю: ") + reason;
+}
+
 int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned) {
     return cleaned ? group.RunResult().FilesFailed + group.RunResult().RegFailed : 0;
 }

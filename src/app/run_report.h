@@ -26,6 +26,9 @@ struct TRunReport {
 TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
                          bool aRunFlag, const QString& appVersion);
 
+// The report's line that a cleaning is missing from the history, with the reason.
+QString HistoryNotRecordedLine(const QString& reason);
+
 // The entries a finished cleaning (cleaned) could not remove; 0 after an analysis.
 int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned);
 

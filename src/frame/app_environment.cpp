@@ -6,6 +6,7 @@
 
 #include "diagnostics/app_log.h"
 #include "frame/user_data_folder.h"
+#include "platform/host_files.h"
 
 namespace tidora::frame {
 namespace {
@@ -117,7 +118,13 @@ TwAppEnvironment::TwAppEnvironment(const TwAppEnvironParams& App_Params, platfor
     if (!FUserPath.empty()) {
         machine.createFolder(FUserPath);  // a failure shows later as a store without a file
         FUserLocalPath = machine.localPath(FUserPath).value_or(std::string());
-        if (!FUserLocalPath.empty() && FUserLocalPath.back() != '/') {
+        while (FUserLocalPath.size() > 1 && FUserLocalPath.back() == '/') {
+            FUserLocalPath.pop_back();
+        }
+        // Every store writes into this folder; a link in its place would have them write
+        // wherever it leads, so it is moved aside for a folder of our own.
+        if (!FUserLocalPath.empty()) {
+            platform::ensureRealFolder(FUserLocalPath);
             FUserLocalPath += '/';
         }
     }

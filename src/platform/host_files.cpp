@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,55 @@ void removeStaleReplacements(const std::string& target) {
     closedir(dir);
 }
 
+std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,
+                                       std::string* error) {
+    const auto fail = [&](const std::string& reason) -> std::optional<SmallFile> {
+        if (error) {
+            *error = reason;
+        }
+        return std::nullopt;
+    };
+    const UniqueFd fd(
+        openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    SmallFile file;
+    if (!fd || fstat(fd.get(), &file.st) != 0) {
+        return fail(errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
+    }
+    if (!S_ISREG(file.st.st_mode)) {
+        return fail("it is not a regular file");
+    }
+    if (static_cast<uint64_t>(file.st.st_size) > maxBytes) {
+        return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    // One byte more than the size, so that reaching the end needs no second buffer.
+    file.text.resize(static_cast<size_t>(file.st.st_size) + 1);
+    size_t done = 0;
+    while (true) {
+        if (done == file.text.size()) {
+            if (done > maxBytes) {
+                return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+            }
+            file.text.resize(std::min(done + 65536, maxBytes + 1));  // it grew since fstat
+        }
+        const ssize_t n = read(fd.get(), file.text.data() + done, file.text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return fail(std::strerror(errno));
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (done > maxBytes) {
+        return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    file.text.resize(done);
+    return file;
+}
+
 OpResult createOwnedFile(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
@@ -253,10 +303,13 @@ OpResult createOwnedFile(const std::string& path) {
 
 OpResult createOwnedFolder(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode) ? OpResult::success()
-                                   : OpResult::failure("cannot create the folder " + path +
-                                                       ": a file of that name exists");
+    if (lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return OpResult::success();
+        }
+        return OpResult::failure("cannot create the folder " + path +
+                                 (S_ISLNK(st.st_mode) ? ": a symbolic link of that name exists"
+                                                      : ": a file of that name exists"));
     }
     const std::string parent = folderOf(path);
     if (stat(parent.c_str(), &st) != 0) {
@@ -282,6 +335,74 @@ OpResult createOwnedFolder(const std::string& path) {
         fsync(parentFd.get());
     }
     return owned;
+}
+
+std::optional<std::string> moveAside(const std::string& path, std::string_view stamp,
+                                     std::initializer_list<std::string_view> suffixes,
+                                     std::string* error) {
+    const auto exists = [](const std::string& p) {
+        struct stat st {};
+        return lstat(p.c_str(), &st) == 0;
+    };
+    const auto anyTaken = [&](const std::string& base) {
+        if (exists(base)) {
+            return true;
+        }
+        for (const std::string_view suffix : suffixes) {
+            if (exists(base + std::string(suffix))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!anyTaken(path)) {
+        return std::string();
+    }
+    const std::string stem = path + ".damaged-" + std::string(stamp);
+    std::string aside = stem;
+    for (int n = 2; anyTaken(aside); ++n) {
+        aside = stem + "-" + std::to_string(n);
+    }
+    const auto move = [&](std::string_view suffix) {
+        const std::string from = path + std::string(suffix);
+        // A rename moves a link itself and replaces nothing: the new names are free.
+        if (!exists(from) || rename(from.c_str(), (aside + std::string(suffix)).c_str()) == 0) {
+            return true;
+        }
+        if (error) {
+            *error = "cannot move " + from + " aside: " + errnoText();
+        }
+        return false;
+    };
+    if (!move("")) {
+        return std::nullopt;
+    }
+    for (const std::string_view suffix : suffixes) {
+        if (!move(suffix)) {
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+std::string asideStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+OpResult ensureRealFolder(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::string error;
+        if (!moveAside(path, asideStamp(), {}, &error)) {
+            return OpResult::failure(error);
+        }
+    }
+    return createOwnedFolder(path);
 }
 
 }  // namespace tidora::platform

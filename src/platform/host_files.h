@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,11 +67,37 @@ OpResult replaceFileContents(const std::string& path, std::string_view bytes,
 // target + ".tidora-" + six letters or digits, regular files that no live writer holds.
 void removeStaleReplacements(const std::string& target);
 
+struct SmallFile {
+    std::string text;
+    struct stat st {};
+};
+
+// A regular file of at most maxBytes, read without following a final link and without waiting
+// on a FIFO or device (folderFd may be AT_FDCWD with an absolute name). When it cannot be read,
+// *error (when given) says why.
+std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,
+                                       std::string* error = nullptr);
+
 // Creates an empty file at path with ownershipFor(path); succeeds when a file is there already.
 OpResult createOwnedFile(const std::string& path);
 
 // Creates the folder (its parent must exist) with the owner, group and permissions of its
 // parent; succeeds when a folder is there already.
 OpResult createOwnedFolder(const std::string& path);
+
+// Renames the entry at path (a link itself, never what it points to) together with the entries
+// path + suffix beside it to one free name, path + ".damaged-" + stamp (then "-2", "-3"... when
+// one of the new names is taken), so that nothing of it is lost and nothing is followed. The new
+// name of path, empty when nothing was there; nullopt, with *error, when a rename failed.
+std::optional<std::string> moveAside(const std::string& path, std::string_view stamp,
+                                     std::initializer_list<std::string_view> suffixes,
+                                     std::string* error);
+
+// The local time as moveAside's stamps show it: "YYYYMMDD-HHMMSS".
+std::string asideStamp();
+
+// A folder this process keeps files of its own in, as createOwnedFolder makes it; a symbolic link
+// at path is moved aside first, so that nothing written into the folder lands where it leads.
+OpResult ensureRealFolder(const std::string& path);
 
 }  // namespace tidora::platform

@@ -43,11 +43,13 @@ void traceError(const char* operation, const QString& message) {
         QStringLiteral("THistorybaseDM.%1: %2").arg(QLatin1StringView(operation), message));
 }
 
-// Only what SQLite itself reports as no database or a broken one; a file that is locked or that
-// cannot be read is not damaged and must be left alone.
+// Only what SQLite itself reports as no database or a broken one, and a link where the file
+// belongs (never written through); a file that is locked or that cannot be read is not damaged
+// and must be left alone.
 bool isDamaged(const SqliteError& error) {
     const int primary = error.code() & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ||
+           error.code() == SQLITE_CANTOPEN_SYMLINK;
 }
 
 // Null on an empty table, which counts as 0.
@@ -136,6 +138,7 @@ bool THistorybaseDM::replaceDamagedFile() {
     const std::optional<QString> aside =
         MoveDamagedFileAside(FFilename, QDateTime::currentDateTime());
     if (!aside) {
+        lastError_ = QStringLiteral("the damaged file cannot be moved aside");
         dialogs_.ShowError(QStringLiteral("Don't Renew History data File:\r\n") + FFilename);
         return false;
     }
@@ -149,6 +152,7 @@ bool THistorybaseDM::replaceDamagedFile() {
     } catch (const SqliteError& error) {
         FDConnectionH.close();
         traceError("ConnectToFilename", error.message());
+        lastError_ = error.message();
         dialogs_.ShowError(QStringLiteral("Don't Recreate new history data File:\r\n") + FFilename);
         return false;
     }
@@ -158,9 +162,11 @@ bool THistorybaseDM::replaceDamagedFile() {
 bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
     disconnect();
     FFilename = cFilename;
+    lastError_.clear();
     if (cFilename.isEmpty()) {
         // SQLite would open a private temporary database that is gone at the end of the run.
-        traceError("ConnectToFilename", QStringLiteral("no history file name"));
+        lastError_ = QStringLiteral("no history file name");
+        traceError("ConnectToFilename", lastError_);
         return false;
     }
     try {
@@ -169,6 +175,7 @@ bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
         FDConnectionH.close();
         traceError("ConnectToFilename", error.message());
         if (!isDamaged(error)) {
+            lastError_ = error.message();
             dialogs_.ShowError(QStringLiteral(" HistoryBaseDM.ConnectToFilename: ") +
                                SqliteError::className() +
                                QStringLiteral(" ошибка с сообщением : ") + error.message());
@@ -246,8 +253,12 @@ int64_t THistorybaseDM::GetCount() {
 // largest NUM + 1), so the grid's "№" stays the number of the run.
 int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
     if (!FConnected) {
+        if (lastError_.isEmpty()) {
+            lastError_ = QStringLiteral("the history is not open");
+        }
         return -1;
     }
+    lastError_.clear();
     bool replacing = false;
     try {
         SqliteTransaction tx(FDConnectionH);
@@ -281,6 +292,7 @@ int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
         return static_cast<int32_t>(maxID + 1);
     } catch (const SqliteError& error) {
         traceError("AddNewLine", error.message());
+        lastError_ = error.message();
         showFailure(replacing ? QStringLiteral("THistoryBaseDM.AddNewLine_update\r\n")
                               : QStringLiteral("THistoryBaseDM.AddNewLine\r\n"),
                     error, true);

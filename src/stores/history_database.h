@@ -66,6 +66,8 @@ public:
     bool CopyBaseFileTo(const QString& targetPath);
 
     bool Connected() const { return FConnected; }
+    // Why the last ConnectToFilename or AddNewLine failed; empty after a success.
+    const QString& LastError() const { return lastError_; }
     const QString& Filename() const { return FFilename; }
 
     // The history grid: "select * from History_T" in ID order, as of the last (re-)read.
@@ -87,6 +89,7 @@ private:
     frame::UserDialogs& dialogs_;
     SqliteDb FDConnectionH;
     bool FConnected = false;
+    QString lastError_;
     QString FFilename;
     TView FDQuery_HExport;
 };

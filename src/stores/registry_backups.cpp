@@ -52,7 +52,7 @@ std::optional<QString> TRegistryBackups::SaveBackup(std::string_view bytes, QStr
         }
         return std::nullopt;
     };
-    if (const platform::OpResult made = platform::createOwnedFolder(local(folder_)); !made) {
+    if (const platform::OpResult made = platform::ensureRealFolder(local(folder_)); !made) {
         return fail(made.error());
     }
     const QString stamp = QDateTime::currentDateTime().toString(kTimeFormat);
@@ -89,6 +89,11 @@ std::optional<QString> TRegistryBackups::SaveBackup(std::string_view bytes, QStr
 }
 
 std::vector<RegistryBackupFile> TRegistryBackups::List() const {
+    // What a link in place of the folder leads to is no backup of ours, and pruning must never
+    // delete there; the next backup moves the link aside.
+    if (QFileInfo(folder_).isSymLink()) {
+        return {};
+    }
     std::vector<std::pair<NameParts, RegistryBackupFile>> found;
     const QFileInfoList entries =
         QDir(folder_).entryInfoList({QStringLiteral("*.reg")}, QDir::Files | QDir::NoSymLinks);

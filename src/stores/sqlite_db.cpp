@@ -1,10 +1,13 @@
 #include "stores/sqlite_db.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/host_files.h"
 #include "stores/sqlite_error.h"
@@ -20,6 +23,28 @@ struct StatementFinalizer {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using OwnedStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+constexpr int kBusyTimeoutMs = 5000;
+
+const char* const kSideFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The path with its folder's links resolved: SQLite refuses a link anywhere in the path it opens,
+// and a prefix may well lie below one; only the file itself must not be a link.
+std::string withRealFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(slash == 0 ? std::string("/") : path.substr(0, slash), error);
+    return error ? path : (folder / path.substr(slash + 1)).string();
+}
 
 bool onlyBlanks(const char* text, const char* end) {
     for (; text < end; ++text) {
@@ -38,25 +63,39 @@ SqliteDb::~SqliteDb() {
 
 void SqliteDb::open(const QString& path) {
     close();
-    // SQLite gives its journal files the database's owner; the database itself takes its folder's,
-    // so that a run as root leaves a prefix's user folder to its user.
-    if (!path.isEmpty() && !path.startsWith(u':')) {
-        if (const platform::OpResult created =
-                platform::createOwnedFile(QFile::encodeName(path).toStdString());
-            !created) {
+    std::string file = QFile::encodeName(path).toStdString();
+    const bool onDisk = !path.isEmpty() && !path.startsWith(u':');
+    if (onDisk) {
+        file = withRealFolder(file);
+        // SQLite would open a link's target, and its side files' targets for writing.
+        for (const char* suffix : kSideFileSuffixes) {
+            if (isLink(file + suffix)) {
+                throw SqliteError(
+                    SQLITE_CANTOPEN_SYMLINK,
+                    QStringLiteral("%1%2 is a symbolic link").arg(path, QLatin1StringView(suffix)));
+            }
+        }
+        // SQLite gives its journal files the database's owner; the database itself takes its
+        // folder's, so that a run as root leaves a prefix's user folder to its user.
+        if (const platform::OpResult created = platform::createOwnedFile(file); !created) {
             throw SqliteError(SQLITE_CANTOPEN, QString::fromStdString(created.error()));
         }
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        file.c_str(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
+        nullptr);
     if (rc != SQLITE_OK) {
+        const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
         const QString message = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
                                               : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw SqliteError(rc, message);
+        throw SqliteError(code, message);
     }
+    // Another process holding the file (a second window, a backup tool) gets a moment to finish
+    // before a statement gives up.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     db_ = db;
 }
 

@@ -1,20 +1,24 @@
 #include "telemetry/analytics.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include <fcntl.h>
 
 #include <chrono>
 
 #include "diagnostics/app_logging_items.h"
 #include "frame/curl_transfer.h"
+#include "platform/host_files.h"
 
 namespace tidora::telemetry {
 
 namespace {
+
+// Far above what kMaxCached events take.
+constexpr size_t kMaxCacheFileBytes = size_t{16} << 20;
 
 QJsonObject toJson(const TAnalyticsEvent& e) {
     QJsonObject o{{QStringLiteral("type"), e.type},
@@ -65,13 +69,18 @@ TwAnalytics::~TwAnalytics() {
 }
 
 void TwAnalytics::loadCache() {
-    QFile file(QString::fromStdString(config_.cacheFile));
-    if (config_.cacheFile.empty() || !file.open(QIODevice::ReadOnly)) {
+    if (config_.cacheFile.empty()) {
+        return;
+    }
+    // Never read through a link: what it leads to would be sent as events.
+    const std::optional<platform::SmallFile> file =
+        platform::readSmallFile(AT_FDCWD, config_.cacheFile, kMaxCacheFileBytes);
+    if (!file) {
         return;
     }
     // A damaged line is skipped; the rest still goes.
-    while (!file.atEnd()) {
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readLine());
+    for (const QByteArray& line : QByteArray::fromStdString(file->text).split('\n')) {
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
         if (doc.isObject()) {
             const TAnalyticsEvent e = fromJson(doc.object());
             if (e.type == QLatin1String("event") || e.type == QLatin1String("exception")) {
@@ -89,14 +98,13 @@ void TwAnalytics::saveCache() {
     if (config_.cacheFile.empty()) {
         return;
     }
-    QSaveFile file(QString::fromStdString(config_.cacheFile));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
+    QByteArray text;
     for (const TAnalyticsEvent& e : queue_) {
-        file.write(QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact) + '\n');
+        text += QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact) + '\n';
     }
-    file.commit();
+    // A replacement, never a write through a link in the file's place.
+    platform::replaceFileContents(config_.cacheFile,
+                                  std::string_view(text.constData(), text.size()));
 }
 
 void TwAnalytics::record(TAnalyticsEvent event) {

@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/host_files.h"
 #include "telemetry/except_message.h"
 
 namespace tidora::telemetry {
@@ -198,8 +199,9 @@ void SetCrashReportHeader(const std::string& header) {
 
 bool InstallCrashHandler(const std::string& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || folder.size() + 64 >= kPathSize || !std::filesystem::is_directory(folder, ec)) {
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ec);
+    // A link in the folder's place would have reports written wherever it leads.
+    if (ec || folder.size() + 64 >= kPathSize || !platform::ensureRealFolder(folder)) {
         return false;
     }
     std::memcpy(g_folder, folder.c_str(), folder.size() + 1);

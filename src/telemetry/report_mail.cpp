@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,10 +16,14 @@
 #include <mutex>
 
 #include "frame/curl_transfer.h"
+#include "platform/host_files.h"
 
 namespace tidora::telemetry {
 
 namespace {
+
+// Reports are a few kilobytes; attachments are the program's own small files.
+constexpr size_t kMaxMailedFileBytes = size_t{32} << 20;
 
 std::mutex g_paramsMutex;
 TReporterMailParams g_params;
@@ -49,12 +54,20 @@ std::vector<std::pair<QString, QString>> reportFields(const QByteArray& report) 
     return fields;
 }
 
+// A report or an attachment: a regular file read without following a link, so that a link put
+// in its place never has what it leads to mailed.
+std::optional<QByteArray> readOwnFile(const std::string& path) {
+    const std::optional<platform::SmallFile> file =
+        platform::readSmallFile(AT_FDCWD, path, kMaxMailedFileBytes);
+    return file ? std::optional(QByteArray::fromStdString(file->text)) : std::nullopt;
+}
+
 long long reportTime(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> report = readOwnFile(path);
+    if (!report) {
         return 0;
     }
-    for (const auto& [name, value] : reportFields(f.read(4096))) {
+    for (const auto& [name, value] : reportFields(report->left(4096))) {
         if (name == QLatin1String("w_REPORT_TIME")) {
             return value.toLongLong();
         }
@@ -87,6 +100,17 @@ bool plainAddress(const QString& address) {
     return true;
 }
 
+// Whether the file lies in the report's folder or in the folder above it (the user data folder),
+// named without a way out of them.
+bool isBesideReport(const std::string& file, const std::string& reportPath) {
+    const std::filesystem::path path(file);
+    if (!path.is_absolute() || path.lexically_normal() != path) {
+        return false;
+    }
+    const std::filesystem::path reports = std::filesystem::path(reportPath).parent_path();
+    return path.parent_path() == reports || path.parent_path() == reports.parent_path();
+}
+
 size_t noBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -97,7 +121,8 @@ std::vector<std::pair<long long, std::string>> waitingReports(const std::string&
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(ec) && name.rfind("bugreport-", 0) == 0 && name.size() > 4 &&
+        if (entry.is_regular_file(ec) && !entry.is_symlink(ec) &&
+            name.rfind("bugreport-", 0) == 0 && name.size() > 4 &&
             name.compare(name.size() - 4, 4, ".txt") == 0) {
             found.emplace_back(reportTime(entry.path().string()), entry.path().string());
         }
@@ -123,11 +148,11 @@ TMailResult MailReport(const std::string& reportPath, const QString& subject,
     if (!params.complete() || !plainAddress(params.MailAddr)) {
         return {false, "no valid mail parameters"};
     }
-    QFile file(QString::fromStdString(reportPath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read = readOwnFile(reportPath);
+    if (!read) {
         return {false, "the report cannot be read: " + reportPath};
     }
-    const QByteArray report = file.readAll();
+    const QByteArray& report = *read;
     QString server = params.SmtpServer.trimmed();
     if (!server.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive) &&
         !server.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive)) {
@@ -205,11 +230,16 @@ TMailResult MailReport(const std::string& reportPath, const QString& subject,
         if (sendName.isEmpty()) {
             sendName = QFileInfo(path).fileName();
         }
-        if (!QFileInfo(path).isFile()) {
+        const std::string file = QFile::encodeName(path).toStdString();
+        // A report names only files of the user data folder: one planted by another user must not
+        // have this process mail whatever it can read.
+        const std::optional<QByteArray> bytes =
+            isBesideReport(file, reportPath) ? readOwnFile(file) : std::nullopt;
+        if (!bytes) {
             continue;
         }
         curl_mimepart* part = curl_mime_addpart(mime.get());
-        curl_mime_filedata(part, path.toLocal8Bit().constData());
+        curl_mime_data(part, bytes->constData(), static_cast<size_t>(bytes->size()));
         curl_mime_filename(part, sendName.toUtf8().constData());
         curl_mime_type(part, "application/octet-stream");
         curl_mime_encoder(part, "base64");
@@ -250,9 +280,8 @@ int SendPendingReports(const std::string& folder, const TReporterMailParams& par
             continue;
         }
         QString subject;
-        QFile f(QString::fromStdString(path));
-        if (f.open(QIODevice::ReadOnly)) {
-            for (const auto& [name, value] : reportFields(f.read(65536))) {
+        if (const std::optional<QByteArray> report = readOwnFile(path)) {
+            for (const auto& [name, value] : reportFields(report->left(65536))) {
                 if (name == QLatin1String("w_SUBJECT")) {
                     subject = value;
                 }

@@ -163,5 +163,25 @@ TEST(AnalyticsLog, LogItemsAreSentOnceAndExceptionsCarryTheLogsDescription) {
               QStringLiteral("Tidora#EConvertError#Bad number#0.1.0,x64#"));
 }
 
+// A link in place of the cache is never read (its target would be sent as events) nor written
+// through: the cache replaces it.
+TEST(AnalyticsCache, ALinkInPlaceOfTheCacheIsNeitherReadNorWrittenThrough) {
+    TempDir dir;
+    const std::string theirs = dir / "theirs";
+    testing::writeFile(theirs, "{\"type\":\"event\",\"text\":\"someone else's\"}\n");
+    std::filesystem::create_symlink(theirs, dir / "analytics.cache");
+    TwAnalytics::Config c;
+    c.CacheSize = 100;
+    c.cacheFile = dir / "analytics.cache";
+    TwAnalytics analytics(c);
+    EXPECT_EQ(analytics.Pending(), 0u);
+
+    analytics.SetAllowTracking(true);
+    analytics.TrackException(QStringLiteral("boom"));
+    EXPECT_EQ(testing::readFile(theirs), "{\"type\":\"event\",\"text\":\"someone else's\"}\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "analytics.cache"));
+    EXPECT_NE(testing::readFile(dir / "analytics.cache").find("boom"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tidora::telemetry

@@ -211,5 +211,48 @@ TEST_F(BugReportMailTest, NoMailLeavesWithoutTlsOrTrustAndTheReportWaits) {
     EXPECT_EQ(mails(), 1);
 }
 
+// Reports are written and read only as the folder's own files: a link in place of the folder is
+// moved aside, a report that is a link is not mailed, and a report mails only files of the user
+// data folder. Otherwise a report planted by another user would have this process mail whatever
+// it can read.
+TEST_F(BugReportMailTest, NothingALinkOrAPlantedReportLeadsToIsWrittenOrMailed) {
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    testing::writeFile(elsewhere / "secret", "w_REPORT_TIME=1\nw_SUBJECT=secret\nthe secret\n");
+    std::filesystem::create_symlink(elsewhere, dir / "linked");
+    const ChildRun run = runChild(dir / "linked", "caught", {});
+    ASSERT_EQ(run.code, 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "linked"));
+    EXPECT_EQ(PendingReports(dir / "linked").size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    std::filesystem::create_symlink(elsewhere / "secret", dir / "reports/bugreport-1-1.txt");
+    testing::writeFile(dir / "settings.ini", "[USER]\n");
+    testing::writeFile(dir / "reports/bugreport-2-2.txt",
+                       "Tidora bug report\nw_REPORT_TIME=2\nw_SUBJECT=planted\n"
+                       "w_ATTACH=" +
+                           (elsewhere / "secret").string() +
+                           "|far.txt\n"
+                           "w_ATTACH=" +
+                           (dir / "reports/../elsewhere/secret") +
+                           "|up.txt\n"
+                           "w_ATTACH=" +
+                           (dir / "settings.ini") + "|settings.ini\n");
+    EXPECT_EQ(SendPendingReports(dir / "reports", params, true, 0), 1);
+    ASSERT_EQ(mails(), 1);
+    const QByteArray mail = QByteArray::fromStdString(testing::readFile(dir / "mail/1.eml"));
+    const auto parts = attachments(mail);
+    EXPECT_TRUE(parts.count(QStringLiteral("settings.ini")));
+    EXPECT_FALSE(parts.count(QStringLiteral("far.txt")));
+    EXPECT_FALSE(parts.count(QStringLiteral("up.txt")));
+    for (const auto& [name, bytes] : parts) {
+        EXPECT_FALSE(bytes.contains("the secret")) << name.toStdString();
+    }
+    EXPECT_EQ(testing::readFile(elsewhere / "secret"),
+              "w_REPORT_TIME=1\nw_SUBJECT=secret\nthe secret\n");
+}
+
 }  // namespace
 }  // namespace tidora::telemetry

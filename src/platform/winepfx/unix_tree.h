@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/host_files.h"
 #include "platform/op_result.h"
 
 namespace tidora::platform::winepfx {
@@ -28,16 +29,5 @@ OpResult removeTree(int parentFd, const std::string& name, const std::string& sh
 
 // The absolute path with every symbolic link resolved; nullopt when it does not exist.
 std::optional<std::string> realPath(const std::string& path);
-
-struct SmallFile {
-    std::string text;
-    struct stat st {};
-};
-
-// A regular file of at most maxBytes, read without following a final link and without waiting
-// on a FIFO or device (folderFd may be AT_FDCWD with an absolute name). When it cannot be read,
-// *error (when given) says why.
-std::optional<SmallFile> readSmallFile(int folderFd, const std::string& name, size_t maxBytes,
-                                       std::string* error = nullptr);
 
 }  // namespace tidora::platform::winepfx
