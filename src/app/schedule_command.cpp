@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
@@ -17,6 +18,8 @@ namespace tidora::app {
 namespace {
 
 constexpr int kMaxEveryHours = 24 * 366;
+// How many of the host's next starts are shown.
+constexpr int32_t kShownRuns = 5;
 
 // The program the task starts: tidora beside tidora-cli (as installed), or where the build puts
 // it.
@@ -42,17 +45,22 @@ QString schedulerName(int32_t scheduler) {
     }
 }
 
+// The interval the host keeps; a schedule whose starts are not evenly apart has none.
 QString intervalText(int32_t minutes) {
     if (minutes <= 0) {
-        return QStringLiteral("not one Tidora wrote");
+        return QStringLiteral("uneven (the host's starts are not evenly apart)");
     }
-    return minutes % 60 == 0 ? QStringLiteral("every %1 hours").arg(minutes / 60)
-                             : QStringLiteral("every %1 minutes").arg(minutes);
+    if (minutes % 60 == 0) {
+        return minutes == 60 ? QStringLiteral("every hour")
+                             : QStringLiteral("every %1 hours").arg(minutes / 60);
+    }
+    return minutes == 1 ? QStringLiteral("every minute")
+                        : QStringLiteral("every %1 minutes").arg(minutes);
 }
 
 int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& io) {
     QString error;
-    const std::optional<TScheduledTask> found = task.Read(error);
+    const std::optional<TScheduledTask> found = task.Read(error, kShownRuns);
     if (!found && !error.isEmpty()) {
         io.err << "tidora-cli: the scheduled task cannot be read: " << error.toStdString() << '\n';
         return kExitFailed;
@@ -60,9 +68,13 @@ int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo&
     const int32_t regime = ScheduledCleanRegime(ini, UserCleanRegime(ini));
     const QString state = !found ? QStringLiteral("absent")
                                  : (found->enabled ? QStringLiteral("on") : QStringLiteral("off"));
-    const QString next = found && found->nextRun.isValid()
-                             ? found->nextRun.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                             : QString();
+    QStringList runs;
+    if (found) {
+        for (const QDateTime& t : found->nextRuns) {
+            runs.append(t.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        }
+    }
+    const QString next = runs.value(0);
     if (json) {
         QJsonObject o{
             {QStringLiteral("name"), task.Name()},
@@ -74,6 +86,7 @@ int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo&
             o[QStringLiteral("scheduler")] = schedulerName(found->scheduler);
             o[QStringLiteral("enabled")] = found->enabled;
             o[QStringLiteral("nextRun")] = next.isEmpty() ? QJsonValue() : QJsonValue(next);
+            o[QStringLiteral("nextRuns")] = QJsonArray::fromStringList(runs);
             o[QStringLiteral("intervalMinutes")] = found->intervalMinutes;
             o[QStringLiteral("program")] = found->program;
             o[QStringLiteral("parameters")] = found->parameters;
@@ -89,9 +102,13 @@ int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo&
         text += QStringLiteral("State:     ") + state + QStringLiteral(" (") +
                 schedulerName(found->scheduler) + QStringLiteral(")\n") +
                 QStringLiteral("Next run:  ") + (next.isEmpty() ? QStringLiteral("none") : next) +
-                u'\n' + QStringLiteral("Interval:  ") + intervalText(found->intervalMinutes) +
-                u'\n' + QStringLiteral("Starts:    ") + found->environment + u' ' + found->program +
-                u' ' + found->parameters + u'\n';
+                u'\n' +
+                (runs.size() > 1 ? QStringLiteral("Then:      ") +
+                                       runs.mid(1).join(QStringLiteral(", ")) + u'\n'
+                                 : QString()) +
+                QStringLiteral("Interval:  ") + intervalText(found->intervalMinutes) + u'\n' +
+                QStringLiteral("Starts:    ") + found->environment + u' ' + found->program + u' ' +
+                found->parameters + u'\n';
     }
     text += QStringLiteral("Regime:    %1 (%2)\n").arg(regime).arg(catalog::GetRegimeName(regime));
     io.out << text.toStdString();
@@ -168,6 +185,11 @@ int runSchedule(const CliArguments& args, const CliIo& io) {
         if (at) {
             start = QDateTime(QDate::currentDate(), *at);
         }
+        const IntervalCheck check = task.CheckInterval(everyHours * 60);
+        if (!check.kept) {
+            io.err << "tidora-cli: " << check.reason.toStdString() << '\n';
+            return kExitUsage;
+        }
         done = task.Apply(everyHours * 60, start, regime, error);
     } else if (action == u"remove") {
         done = task.Remove(error);
@@ -197,15 +219,19 @@ const CliCommand& scheduleCommand() {
                        "[--prefix DIR] [--json]"),
         QStringLiteral(
             "Without an action, shows the prefix's scheduled task as the host has it: on, off or\n"
-            "absent, the next run the host reports, the interval, what it starts and the regime\n"
-            "a scheduled run cleans by. The task is a systemd user timer, or a line of your\n"
-            "crontab where no user systemd instance answers; it starts 'tidora s' with\n"
-            "WINEPREFIX set to the prefix. Tidora creates it at its start unless it exists.\n"
-            "'set' replaces it by one every HOURS hours (a day and longer: whole days) from\n"
-            "HH:MM today (default: the time stored before, else now), cleaning by regime N\n"
-            "when given; 'on' and 'off' switch it at once; 'remove' deletes it (a task that\n"
-            "cannot be deleted is switched off) and keeps the schedule off, so that the next\n"
-            "start of Tidora creates it switched off. Changes are refused while Tidora runs."),
+            "absent, its next runs as the host computes them, the interval the host keeps\n"
+            "between them, what it starts and the regime a scheduled run cleans by. The task is\n"
+            "a systemd user timer, or lines of your crontab where no user systemd instance\n"
+            "answers; it starts 'tidora s' with WINEPREFIX set to the prefix. Tidora creates it\n"
+            "at its start unless it exists.\n"
+            "'set' replaces it by one every HOURS hours from HH:MM today (default: the time\n"
+            "stored before, else now), cleaning by regime N when given. An interval that divides\n"
+            "a week (1, 2, 3, 4, 6, 7, 8, 12, 14, 21, 24, 28, 42, 56, 84, 168) runs at the same\n"
+            "times each week; another one a timer keeps from the first run on, and the crontab\n"
+            "refuses, naming the nearest it can keep. 'on' and 'off' switch it at once;\n"
+            "'remove' deletes it (a task that cannot be deleted is switched off) and keeps the\n"
+            "schedule off, so that the next start of Tidora creates it switched off. Changes are\n"
+            "refused while Tidora runs."),
         QStringLiteral("[set | on | off | remove]"),
         {{{QStringLiteral("every")},
           QStringLiteral("HOURS"),

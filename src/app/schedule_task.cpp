@@ -179,7 +179,16 @@ bool TScheduleTask::Remove(QString& error) {
     return false;
 }
 
-std::optional<TScheduledTask> TScheduleTask::Read(QString& error) {
+IntervalCheck TScheduleTask::CheckInterval(int32_t intervalMinutes) const {
+    IntervalCheck check;
+    check.kept = frame::we_CheckInterval(intervalMinutes, check.belowMinutes, check.aboveMinutes);
+    if (!check.kept) {
+        check.reason = frame::TaskSchedulerError();
+    }
+    return check;
+}
+
+std::optional<TScheduledTask> TScheduleTask::Read(QString& error, int32_t runs) {
     F_tmpTask = F_task;
     f_ptask = &F_tmpTask;
     if (!frame::we_GetTask(name_, F_tmpTask)) {
@@ -188,9 +197,12 @@ std::optional<TScheduledTask> TScheduleTask::Read(QString& error) {
     }
     TScheduledTask task;
     task.enabled = F_tmpTask.tEnabledFlag;
-    task.nextRun = diagnostics::dateTimeFromDays(F_tmpTask.tNextRun);
-    if (F_tmpTask.tNextRun <= 0) {
-        task.nextRun = QDateTime();
+    std::vector<double> starts;
+    if (runs <= 1 || !frame::we_GetNextRuns(name_, runs, starts)) {
+        starts.assign(F_tmpTask.tNextRun > 0 && runs > 0 ? 1 : 0, F_tmpTask.tNextRun);
+    }
+    for (double day : starts) {
+        task.nextRuns.push_back(diagnostics::dateTimeFromDays(day));
     }
     task.intervalMinutes = F_tmpTask.sInterval;
     task.program = text(F_tmpTask.AppFileName);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/task_item_record.h"
 
@@ -30,12 +31,21 @@ int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime);
 // The task as the host has it.
 struct TScheduledTask {
     bool enabled = false;
-    QDateTime nextRun;            // invalid: none due
-    int32_t intervalMinutes = 0;  // 0: a schedule the library did not write
+    std::vector<QDateTime> nextRuns;  // as the host computes them, earliest first; empty: none due
+    int32_t intervalMinutes = 0;      // the one the host keeps; 0: the starts are not evenly apart
     QString program;
     QString parameters;
     QString environment;
     int32_t scheduler = kTaskSchedulerNone;
+};
+
+// Whether the host keeps starts every interval exactly; when not, the nearest intervals it keeps
+// (0: none on that side) and why, in the task library's words.
+struct IntervalCheck {
+    bool kept = false;
+    int32_t belowMinutes = 0;
+    int32_t aboveMinutes = 0;
+    QString reason;
 };
 
 // The program's scheduled task over the task library: the task it wants (F_task, from the
@@ -61,14 +71,18 @@ public:
     bool StoreEnabled(bool enabled, QString& error);
     // StoreEnabled, and the task switched at once; false with the reason.
     bool SetEnabled(bool enabled, QString& error);
+    // Whether the host can keep the interval, before Apply is asked to.
+    IntervalCheck CheckInterval(int32_t intervalMinutes) const;
     // Replaces the task by one of this interval from this start; only then are the "PLANNING"
     // keys written (with the regime when it is 1..4). The task stays off when "Enabled" is off.
+    // An interval the host cannot keep is refused (the error says why, as CheckInterval).
     bool Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime, QString& error);
     // Deletes the task; one that cannot be deleted is switched off instead, so it cleans no more.
     // False when it could not be deleted.
     bool Remove(QString& error);
-    // The task as the host has it; nullopt when there is none (error empty) or it cannot be read.
-    std::optional<TScheduledTask> Read(QString& error);
+    // The task as the host has it, with up to runs next starts; nullopt when there is none (error
+    // empty) or it cannot be read.
+    std::optional<TScheduledTask> Read(QString& error, int32_t runs = 1);
 
 private:
     void setText(std::u16string& storage, const char16_t*& field, const QString& value);

@@ -61,4 +61,13 @@ using we_Deletetask_t = int32_t (*)(const char16_t* name, int32_t flags);
 // Why the last call failed, in English; empty after a success, and when we_GetTask found no task
 // of that name. Optional.
 using we_GetLastError_t = const char16_t* (*)();
+// Up to capacity next starts of the task as the host computes them, earliest first, into starts;
+// their number into count (0 when none is due). False when there is no such task (the error
+// empty) or it cannot be read. Optional.
+using we_GetNextRuns_t = int32_t (*)(const char16_t* name, double* starts, int32_t capacity,
+                                     int32_t* count);
+// Whether the host's scheduler keeps starts every intervalMinutes exactly. When it does not, the
+// nearest intervals it keeps below and above (0: none) go into below and above, and the error
+// says so in a sentence that names them. Optional.
+using we_CheckInterval_t = int32_t (*)(int32_t intervalMinutes, int32_t* below, int32_t* above);
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <algorithm>
 #include <memory>
 
 namespace tidora::frame {
@@ -90,6 +91,24 @@ bool we_SetTaskEnabled(const QString& name, bool enabled) {
 bool we_Deletetask(const QString& name, int32_t flags) {
     const auto fn = exported<we_Deletetask_t>("we_Deletetask");
     return fn && (fn(reinterpret_cast<const char16_t*>(name.utf16()), flags) & 0xff) != 0;
+}
+
+bool we_GetNextRuns(const QString& name, int32_t capacity, std::vector<double>& starts) {
+    const auto fn = exported<we_GetNextRuns_t>("we_GetNextRuns");
+    starts.assign(static_cast<size_t>(std::max(capacity, 0)), 0);
+    int32_t count = 0;
+    const bool done = fn && (fn(reinterpret_cast<const char16_t*>(name.utf16()), starts.data(),
+                                capacity, &count) &
+                             0xff) != 0;
+    starts.resize(done ? static_cast<size_t>(std::clamp(count, 0, std::max(capacity, 0))) : 0);
+    return done;
+}
+
+bool we_CheckInterval(int32_t intervalMinutes, int32_t& below, int32_t& above) {
+    const auto fn = exported<we_CheckInterval_t>("we_CheckInterval");
+    below = 0;
+    above = 0;
+    return fn && (fn(intervalMinutes, &below, &above) & 0xff) != 0;
 }
 
 QString TaskSchedulerError() {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "frame/task_item_record.h"
 
@@ -25,6 +26,8 @@ bool we_GetTask(const QString& name, TeTaskItemRecord& record);
 bool we_SetTask(const TeTaskItemRecord& record);
 bool we_SetTaskEnabled(const QString& name, bool enabled);
 bool we_Deletetask(const QString& name, int32_t flags);
+bool we_GetNextRuns(const QString& name, int32_t capacity, std::vector<double>& starts);
+bool we_CheckInterval(int32_t intervalMinutes, int32_t& below, int32_t& above);
 
 // Why the last call failed, as the library says it (English), or that it is not loaded.
 QString TaskSchedulerError();

@@ -1,11 +1,16 @@
 #include "tasklib/systemd_user_timer.h"
 
+#include <time.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "tasklib/host_command.h"
+#include "tasklib/start_chain.h"
 #include "tasklib/task_calendar.h"
 #include "tasklib/unit_text.h"
 
@@ -14,11 +19,16 @@ namespace tidora::tasklib::systemd {
 namespace {
 
 const QString kSystemctl = QStringLiteral("systemctl");
+const QString kOnCalendar = QStringLiteral("OnCalendar");
+// Triggers counted from events of the running manager, which a timer written here never has.
+const char* const kMonotonicTriggers[] = {"OnActiveSec", "OnBootSec", "OnStartupSec",
+                                          "OnUnitActiveSec", "OnUnitInactiveSec"};
+
+// Timestamps in UTC, so that they read back whatever the user's zone is called.
+const QStringList kUtc{QStringLiteral("TZ=UTC")};
 
 HostCommandResult systemctl(const QStringList& arguments) {
-    // Timestamps in UTC, so that they read back whatever the user's zone is called.
-    return runHostCommand(kSystemctl, QStringList{QStringLiteral("--user")} + arguments, {},
-                          {QStringLiteral("TZ=UTC")});
+    return runHostCommand(kSystemctl, QStringList{QStringLiteral("--user")} + arguments, {}, kUtc);
 }
 
 bool systemctlOk(const QStringList& arguments, QString& error) {
@@ -68,6 +78,74 @@ QDateTime elapseTime(const QString& value) {
     return t.toLocalTime();
 }
 
+// A NextElapseUSecMonotonic value (a time span since the machine's start) as local time.
+QDateTime monotonicElapseTime(const QString& value) {
+    const std::optional<qint64> at = timespanMicroseconds(value);
+    timespec now{};
+    if (!at || *at == 0 || clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+        return {};
+    }
+    const qint64 nowUs = qint64{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+    return QDateTime::currentDateTime().addMSecs((*at - nowUs) / 1000);
+}
+
+// The starts systemd's calendar gives the OnCalendar= values after the moment, up to count;
+// empty when systemd-analyze cannot tell.
+std::vector<QDateTime> calendarStarts(const QStringList& values, const QDateTime& after,
+                                      int count) {
+    std::vector<QDateTime> starts;
+    if (values.isEmpty() || count < 1) {
+        return starts;
+    }
+    // In the user's own time zone, as the user's instance reads a calendar without one.
+    const HostCommandResult r = runHostCommand(
+        QStringLiteral("systemd-analyze"),
+        QStringList{QStringLiteral("calendar"), QStringLiteral("--iterations=%1").arg(count),
+                    QStringLiteral("--base-time=@%1").arg(after.toSecsSinceEpoch())} +
+            values);
+    if (!r.ok()) {
+        return starts;
+    }
+    // Each value on its own: "Next elapse: Mon 2026-12-14 10:00:00 CET", "(in UTC): Mon
+    // 2026-12-14 09:00:00 UTC", "Iter. #2: ...", the line in UTC left out where the zone is UTC.
+    for (const QString& line : r.out.split(u'\n')) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        const QString label = line.left(colon).trimmed();
+        if (colon > 0 && (label == u"Next elapse" || label == u"(in UTC)" ||
+                          label.startsWith(QStringLiteral("Iter. #")))) {
+            const QDateTime t = elapseTime(line.mid(colon + 2).trimmed());
+            if (t.isValid() && t > after) {
+                starts.push_back(t);
+            }
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    starts.resize(std::min(starts.size(), size_t(count)));
+    return starts;
+}
+
+// The OnCalendar= values of the task: the calendar that keeps its interval, else the next starts
+// of its chain.
+QStringList calendarValues(const TaskSpec& task, const QDateTime& now) {
+    if (const std::optional<TaskCalendar> calendar =
+            calendarFor(task.start, task.intervalMinutes)) {
+        return systemdCalendar(*calendar);
+    }
+    return absoluteCalendar(chainStarts(task.start, task.intervalMinutes, now));
+}
+
+// The chain the timer's OnCalendar= values hold, and its interval; nullopt for a calendar.
+std::optional<std::pair<std::vector<QDateTime>, int>> chainOf(const QString& timer) {
+    const std::optional<std::vector<QDateTime>> starts =
+        parseAbsoluteCalendar(unitValues(timer, kOnCalendar));
+    const int interval = starts ? chainInterval(*starts) : 0;
+    if (interval <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{*starts, interval};
+}
+
 }  // namespace
 
 bool userInstanceAnswers() {
@@ -97,10 +175,10 @@ QString serviceText(const TaskSpec& task) {
     return text + QStringLiteral("ExecStart=") + words.join(u' ') + u'\n';
 }
 
-QString timerText(const TaskSpec& task) {
+QString timerText(const TaskSpec& task, const QDateTime& now) {
     QString text = QStringLiteral("[Unit]\nDescription=") + plainUnitValue(task.description) +
                    QStringLiteral("\n\n[Timer]\n");
-    for (const QString& when : systemdCalendar(calendarFor(task.start, task.intervalMinutes))) {
+    for (const QString& when : calendarValues(task, now)) {
         text += QStringLiteral("OnCalendar=") + when + u'\n';
     }
     // A start missed while the user had no session comes as soon as the timer runs again.
@@ -108,15 +186,23 @@ QString timerText(const TaskSpec& task) {
            QStringLiteral(".service\n\n[Install]\nWantedBy=timers.target\n");
 }
 
-std::optional<TaskSpec> readTask(const QString& name, QString& error) {
+std::optional<TaskSpec> readTask(const QString& name, int runs, QString& error) {
     const std::optional<QString> timer = readText(unitPath(name, ".timer"));
     const std::optional<QString> service = readText(unitPath(name, ".service"));
     if (!timer || !service) {
         return std::nullopt;
     }
+    // Asked of the unit files themselves: the instance's UnitFileState can stay "enabled" after a
+    // disable once the timer's state was cleaned, until the next daemon-reload.
+    const HostCommandResult state =
+        systemctl({QStringLiteral("is-enabled"), name + QStringLiteral(".timer")});
+    if (!state.ran || state.out.trimmed().isEmpty()) {
+        error = state.reason(QStringLiteral("systemctl --user is-enabled"));
+        return std::nullopt;
+    }
     const HostCommandResult shown =
         systemctl({QStringLiteral("show"), name + QStringLiteral(".timer"),
-                   QStringLiteral("--property=UnitFileState,NextElapseUSecRealtime")});
+                   QStringLiteral("--property=NextElapseUSecRealtime,NextElapseUSecMonotonic")});
     if (!shown.ok()) {
         error = shown.reason(QStringLiteral("systemctl --user show"));
         return std::nullopt;
@@ -134,16 +220,34 @@ std::optional<TaskSpec> readTask(const QString& name, QString& error) {
     for (const QString& value : unitValues(*service, QStringLiteral("Environment"))) {
         task.environment += unitWords(value, false);
     }
-    task.enabled = unitValues(shown.out, QStringLiteral("UnitFileState"))
-                       .value(0)
-                       .startsWith(QStringLiteral("enabled"));
-    task.nextRun =
+    task.enabled = state.out.trimmed().startsWith(QStringLiteral("enabled"));
+    // The host's next start: the earlier of its calendar and its monotonic one.
+    const QDateTime realtime =
         elapseTime(unitValues(shown.out, QStringLiteral("NextElapseUSecRealtime")).value(0));
-    if (const std::optional<TaskCalendar> calendar =
-            parseSystemdCalendar(unitValues(*timer, QStringLiteral("OnCalendar")))) {
+    const QDateTime monotonic = monotonicElapseTime(
+        unitValues(shown.out, QStringLiteral("NextElapseUSecMonotonic")).value(0));
+    const QDateTime next = !monotonic.isValid() || (realtime.isValid() && realtime <= monotonic)
+                               ? realtime
+                               : monotonic;
+    const QStringList when = unitValues(*timer, kOnCalendar);
+    const bool monotonicTriggers = std::any_of(
+        std::begin(kMonotonicTriggers), std::end(kMonotonicTriggers),
+        [&](const char* key) { return !unitValues(*timer, QLatin1String(key)).isEmpty(); });
+    if (monotonicTriggers) {
+        task.intervalMinutes = 0;
+    } else if (const std::optional<TaskCalendar> calendar = parseSystemdCalendar(when)) {
         task.intervalMinutes = intervalOf(*calendar);
-        task.start = task.nextRun.isValid() ? task.nextRun
-                                            : nextStart(*calendar, QDateTime::currentDateTime());
+    } else if (const auto chain = chainOf(*timer)) {
+        task.intervalMinutes = chain->second;
+    }
+    task.start = next;
+    if (next.isValid() && runs > 0) {
+        task.nextRuns.push_back(next);
+        // Later starts of monotonic triggers depend on when the runs end; the calendar's do not.
+        if (!monotonicTriggers && runs > 1) {
+            const std::vector<QDateTime> later = calendarStarts(when, next, runs - 1);
+            task.nextRuns.insert(task.nextRuns.end(), later.begin(), later.end());
+        }
     }
     return task;
 }
@@ -162,22 +266,45 @@ bool writeTask(const TaskSpec& task, QString& error) {
         error = unitFolder() + QStringLiteral(": the folder cannot be made");
         return false;
     }
+    const QString timer = task.name + QStringLiteral(".timer");
+    // The timer starts afresh, its stored last start cleaned away, so that a start of the new
+    // schedule before now is not taken for a missed one and run at once; and one whose starts
+    // all lay behind it is armed again.
     return saveText(unitPath(task.name, ".service"), serviceText(task), error) &&
-           saveText(unitPath(task.name, ".timer"), timerText(task), error) &&
+           saveText(unitPath(task.name, ".timer"), timerText(task, QDateTime::currentDateTime()),
+                    error) &&
            systemctlOk({QStringLiteral("daemon-reload")}, error) &&
-           systemctlOk({QStringLiteral("enable"), QStringLiteral("--now"),
-                        task.name + QStringLiteral(".timer")},
-                       error);
+           systemctlOk({QStringLiteral("stop"), timer}, error) &&
+           systemctlOk({QStringLiteral("clean"), QStringLiteral("--what=state"), timer}, error) &&
+           systemctlOk({QStringLiteral("enable"), QStringLiteral("--now"), timer}, error);
 }
 
 bool setTaskEnabled(const QString& name, bool enabled, QString& error) {
-    if (!QFile::exists(unitPath(name, ".timer"))) {
+    const QString path = unitPath(name, ".timer");
+    const std::optional<QString> text = readText(path);
+    if (!text) {
         error = QStringLiteral("there is no task ") + name;
         return false;
     }
-    return systemctlOk({enabled ? QStringLiteral("enable") : QStringLiteral("disable"),
-                        QStringLiteral("--now"), name + QStringLiteral(".timer")},
-                       error);
+    const QString timer = name + QStringLiteral(".timer");
+    if (!enabled) {
+        return systemctlOk({QStringLiteral("disable"), QStringLiteral("--now"), timer}, error);
+    }
+    const auto chain = chainOf(*text);
+    if (!chain) {
+        return systemctlOk({QStringLiteral("enable"), QStringLiteral("--now"), timer}, error);
+    }
+    // A chain's starts move on to the ones after now, counted from its first; a restart arms
+    // the timer again even when its last start lay behind it.
+    const std::vector<QDateTime> starts =
+        chainStarts(chain->first.front(), chain->second, QDateTime::currentDateTime());
+    if (starts != chain->first &&
+        (!saveText(path, withUnitValues(*text, kOnCalendar, absoluteCalendar(starts)), error) ||
+         !systemctlOk({QStringLiteral("daemon-reload")}, error))) {
+        return false;
+    }
+    return systemctlOk({QStringLiteral("enable"), timer}, error) &&
+           systemctlOk({QStringLiteral("restart"), timer}, error);
 }
 
 bool deleteTask(const QString& name, QString& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -15,15 +16,18 @@ bool userInstanceAnswers();
 QString unitFolder();
 
 // The task as NAME.service (oneshot: the program with its arguments and environment) and
-// NAME.timer (the calendar of its starts, caught up when missed, wanted by timers.target).
+// NAME.timer (its starts, caught up when missed, wanted by timers.target): the calendar that
+// keeps its interval, else the next starts after now of the chain from its start.
 QString serviceText(const TaskSpec& task);
-QString timerText(const TaskSpec& task);
+QString timerText(const TaskSpec& task, const QDateTime& now);
 
-// The task of that name as its unit files and systemctl show it; nullopt with an empty error
-// when either unit file is missing.
-std::optional<TaskSpec> readTask(const QString& name, QString& error);
-// Writes both units, reloads the instance, and enables and starts the timer.
+// The task of that name as its unit files and systemctl show it, with up to runs next starts as
+// the host computes them (systemctl's next elapse, and systemd-analyze's calendar after it);
+// nullopt with an empty error when either unit file is missing.
+std::optional<TaskSpec> readTask(const QString& name, int runs, QString& error);
+// Writes both units, reloads the instance, and starts the timer afresh, enabled.
 bool writeTask(const TaskSpec& task, QString& error);
+// Switching a chain on moves its starts on to the ones after now first.
 bool setTaskEnabled(const QString& name, bool enabled, QString& error);
 // Stops and disables the timer, then removes both units.
 bool deleteTask(const QString& name, QString& error);

@@ -11,11 +11,8 @@ namespace tidora::tasklib {
 namespace {
 
 constexpr int kDay = 1440;
+constexpr int kDays = 7;
 const char* const kWeekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-
-int minuteOfDay(const QDateTime& t) {
-    return t.time().hour() * 60 + t.time().minute();
-}
 
 QString two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -32,8 +29,36 @@ std::map<int, QStringList> hoursByMinute(const std::vector<int>& minutes,
     return groups;
 }
 
-// "h1,h2,..." with hours 0..23, and the minute 0..59, into the set.
-bool addTimes(const QString& hours, int minute, std::set<int>& into) {
+// The days of the week (0 Monday .. 6 Sunday) that start at the same minutes of the day, in the
+// order of their first day; days without a start are left out.
+std::vector<std::pair<std::vector<int>, std::vector<int>>> daysByTimes(const TaskCalendar& c) {
+    std::vector<std::vector<int>> times(kDays);
+    for (int m : c.minutesOfWeek) {
+        times[m / kDay].push_back(m % kDay);
+    }
+    std::vector<std::pair<std::vector<int>, std::vector<int>>> groups;
+    for (int d = 0; d < kDays; ++d) {
+        if (times[d].empty()) {
+            continue;
+        }
+        const auto same = std::find_if(groups.begin(), groups.end(),
+                                       [&](const auto& g) { return g.second == times[d]; });
+        if (same == groups.end()) {
+            groups.push_back({{d}, times[d]});
+        } else {
+            same->first.push_back(d);
+        }
+    }
+    return groups;
+}
+
+bool everyDaySame(const TaskCalendar& c) {
+    const auto groups = daysByTimes(c);
+    return groups.size() == 1 && groups.front().first.size() == kDays;
+}
+
+// Adds "h1,h2,..." (hours 0..23) at the minute (0..59) on each of the days to the set.
+bool addTimes(const QString& hours, int minute, const std::vector<int>& days, std::set<int>& into) {
     if (minute < 0 || minute > 59) {
         return false;
     }
@@ -43,212 +68,190 @@ bool addTimes(const QString& hours, int minute, std::set<int>& into) {
         if (!ok || hour < 0 || hour > 23) {
             return false;
         }
-        into.insert(hour * 60 + minute);
+        for (int d : days) {
+            into.insert(d * kDay + hour * 60 + minute);
+        }
     }
     return true;
 }
 
-// Times of day when every value is a daily time by the pattern, with its hours ("h1,h2,...") and
-// its minute in the two capture groups; nullopt when there are none, or one value is not.
-std::optional<TaskCalendar> timesOfDay(const QStringList& values, const QRegularExpression& daily,
-                                       int hoursGroup, int minuteGroup) {
-    std::set<int> minutes;
-    for (const QString& v : values) {
-        const QRegularExpressionMatch d = daily.match(v);
-        if (!d.hasMatch() ||
-            !addTimes(d.captured(hoursGroup), d.captured(minuteGroup).toInt(), minutes)) {
-            return std::nullopt;
-        }
-    }
+std::optional<TaskCalendar> calendarOf(const std::set<int>& minutes) {
     if (minutes.empty()) {
         return std::nullopt;
     }
     TaskCalendar c;
-    c.minutesOfDay.assign(minutes.begin(), minutes.end());
+    c.minutesOfWeek.assign(minutes.begin(), minutes.end());
     return c;
 }
 
-// One time on a weekday (day 1..7) or on every stepth day of the month from day (1..31).
-std::optional<TaskCalendar> oneTime(TaskCalendar::Kind kind, int day, int step, const QString& hour,
-                                    int minute) {
-    std::set<int> one;
-    if (!addTimes(hour, minute, one) || one.size() != 1) {
-        return std::nullopt;
-    }
-    TaskCalendar c;
-    c.kind = kind;
-    if (kind == TaskCalendar::Weekly) {
-        c.weekday = day;
-    } else if (day < 1 || day > 31 || step < 2) {
-        return std::nullopt;
-    } else {
-        c.firstDay = day;
-        c.dayStep = step;
-    }
-    c.minutesOfDay.assign(one.begin(), one.end());
-    return c;
-}
-
-bool dayMatches(const TaskCalendar& c, const QDate& d) {
-    switch (c.kind) {
-        case TaskCalendar::Weekly:
-            return d.dayOfWeek() == c.weekday;
-        case TaskCalendar::DaysOfMonth:
-            return d.day() >= c.firstDay && (d.day() - c.firstDay) % c.dayStep == 0;
-        case TaskCalendar::TimesOfDay:
-            break;
-    }
-    return true;
-}
+const std::vector<int> kEveryDay = {0, 1, 2, 3, 4, 5, 6};
 
 }  // namespace
 
-TaskCalendar calendarFor(const QDateTime& start, int intervalMinutes) {
-    const int interval = std::max(1, intervalMinutes);
-    const int first = minuteOfDay(start);
-    TaskCalendar c;
-    if (interval < kDay) {
-        std::set<int> minutes;
-        for (int m = first; m < first + kDay; m += interval) {
-            minutes.insert(m % kDay);
+bool calendarKeeps(int intervalMinutes) {
+    return intervalMinutes >= 1 && kWeekMinutes % intervalMinutes == 0;
+}
+
+NearestIntervals nearestKept(int intervalMinutes) {
+    const int step = intervalMinutes % 60 == 0 ? 60 : 1;
+    NearestIntervals nearest;
+    for (int m = step; m <= kWeekMinutes; m += step) {
+        if (!calendarKeeps(m)) {
+            continue;
         }
-        c.minutesOfDay.assign(minutes.begin(), minutes.end());
-        return c;
+        if (m < intervalMinutes) {
+            nearest.below = m;
+        } else if (m > intervalMinutes) {
+            nearest.above = m;
+            break;
+        }
     }
-    c.minutesOfDay = {first};
-    const int days = std::max(1, (interval + kDay / 2) / kDay);
-    if (days == 7) {
-        c.kind = TaskCalendar::Weekly;
-        c.weekday = start.date().dayOfWeek();
-    } else if (days > 1) {
-        c.kind = TaskCalendar::DaysOfMonth;
-        c.dayStep = days;
-        c.firstDay = (start.date().day() - 1) % days + 1;
+    return nearest;
+}
+
+QString everyText(int intervalMinutes) {
+    if (intervalMinutes % 60 == 0) {
+        return intervalMinutes == 60 ? QStringLiteral("every hour")
+                                     : QStringLiteral("every %1 hours").arg(intervalMinutes / 60);
     }
-    return c;
+    return intervalMinutes == 1 ? QStringLiteral("every minute")
+                                : QStringLiteral("every %1 minutes").arg(intervalMinutes);
+}
+
+QString notKeptReason(int intervalMinutes, const QString& scheduler) {
+    const NearestIntervals nearest = nearestKept(intervalMinutes);
+    const int unit = intervalMinutes % 60 == 0 ? 60 : 1;
+    QStringList kept;
+    for (int m : {nearest.below, nearest.above}) {
+        if (m > 0) {
+            kept.append(QString::number(m / unit));
+        }
+    }
+    return everyText(intervalMinutes) + QStringLiteral(" cannot be kept by ") + scheduler +
+           QStringLiteral("; the nearest that can: ") + kept.join(QStringLiteral(" or ")) +
+           (unit == 60 ? QStringLiteral(" hours") : QStringLiteral(" minutes"));
+}
+
+std::optional<TaskCalendar> calendarFor(const QDateTime& start, int intervalMinutes) {
+    if (!calendarKeeps(intervalMinutes)) {
+        return std::nullopt;
+    }
+    const int first =
+        (start.date().dayOfWeek() - 1) * kDay + start.time().hour() * 60 + start.time().minute();
+    std::set<int> minutes;
+    for (int k = 0; k < kWeekMinutes / intervalMinutes; ++k) {
+        minutes.insert((first + k * intervalMinutes) % kWeekMinutes);
+    }
+    return calendarOf(minutes);
 }
 
 int intervalOf(const TaskCalendar& c) {
-    switch (c.kind) {
-        case TaskCalendar::Weekly:
-            return 7 * kDay;
-        case TaskCalendar::DaysOfMonth:
-            return c.dayStep * kDay;
-        case TaskCalendar::TimesOfDay:
-            break;
+    const std::vector<int>& m = c.minutesOfWeek;
+    if (m.empty()) {
+        return 0;
     }
-    // The one shorter gap is where a day's sequence starts again.
-    const std::vector<int>& m = c.minutesOfDay;
-    int widest = m.empty() ? kDay : m.front() + kDay - m.back();
+    const int gap = m.front() + kWeekMinutes - m.back();
     for (size_t i = 1; i < m.size(); ++i) {
-        widest = std::max(widest, m[i] - m[i - 1]);
-    }
-    return widest;
-}
-
-QDateTime nextStart(const TaskCalendar& c, const QDateTime& after) {
-    const QDate from = after.date();
-    // A day matches at least once in two months (a first day of 31 waits for a long month).
-    for (int i = 0; i <= 62; ++i) {
-        const QDate d = from.addDays(i);
-        if (!dayMatches(c, d)) {
-            continue;
-        }
-        for (int m : c.minutesOfDay) {
-            const QDateTime t(d, QTime(m / 60, m % 60), after.timeSpec());
-            if (t > after) {
-                return t;
-            }
+        if (m[i] - m[i - 1] != gap) {
+            return 0;
         }
     }
-    return {};
+    return gap;
 }
 
 QStringList systemdCalendar(const TaskCalendar& c) {
     QStringList values;
-    if (c.kind == TaskCalendar::TimesOfDay) {
-        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay, two)) {
-            values.append(QStringLiteral("*-*-* %1:%2:00").arg(hours.join(u','), two(minute)));
+    const bool daily = everyDaySame(c);
+    for (const auto& [days, times] : daysByTimes(c)) {
+        QStringList names;
+        for (int d : days) {
+            names.append(QLatin1String(kWeekdays[d]));
         }
-        return values;
-    }
-    const int m = c.minutesOfDay.front();
-    const QString time = two(m / 60) + u':' + two(m % 60) + QStringLiteral(":00");
-    if (c.kind == TaskCalendar::Weekly) {
-        values.append(QLatin1String(kWeekdays[c.weekday - 1]) + QStringLiteral(" *-*-* ") + time);
-    } else {
-        values.append(QStringLiteral("*-*-%1/%2 %3").arg(two(c.firstDay)).arg(c.dayStep).arg(time));
+        const QString qualifier = daily ? QString() : names.join(u',') + u' ';
+        for (const auto& [minute, hours] : hoursByMinute(times, two)) {
+            values.append(qualifier +
+                          QStringLiteral("*-*-* %1:%2:00").arg(hours.join(u','), two(minute)));
+        }
+        if (daily) {
+            break;
+        }
     }
     return values;
 }
 
 std::optional<TaskCalendar> parseSystemdCalendar(const QStringList& values) {
-    static const QRegularExpression daily(QStringLiteral(R"(^\*-\*-\* ([0-9,]+):(\d\d):00$)"));
-    static const QRegularExpression weekly(
-        QStringLiteral(R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) \*-\*-\* (\d\d):(\d\d):00$)"));
-    static const QRegularExpression monthly(
-        QStringLiteral(R"(^\*-\*-(\d\d)/(\d+) (\d\d):(\d\d):00$)"));
-    if (std::optional<TaskCalendar> everyDay = timesOfDay(values, daily, 1, 2)) {
-        return everyDay;
+    static const QRegularExpression line(QStringLiteral(
+        R"(^(?:([A-Z][a-z]{2}(?:,[A-Z][a-z]{2})*) )?\*-\*-\* (\d\d(?:,\d\d)*):(\d\d):00$)"));
+    std::set<int> minutes;
+    for (const QString& v : values) {
+        const QRegularExpressionMatch m = line.match(v);
+        if (!m.hasMatch()) {
+            return std::nullopt;
+        }
+        std::vector<int> days;
+        for (const QString& name : m.captured(1).split(u',', Qt::SkipEmptyParts)) {
+            const auto day = std::find(std::begin(kWeekdays), std::end(kWeekdays), name);
+            if (day == std::end(kWeekdays)) {
+                return std::nullopt;
+            }
+            days.push_back(static_cast<int>(day - std::begin(kWeekdays)));
+        }
+        if (!addTimes(m.captured(2), m.captured(3).toInt(), days.empty() ? kEveryDay : days,
+                      minutes)) {
+            return std::nullopt;
+        }
     }
-    if (values.size() != 1) {
-        return std::nullopt;
-    }
-    if (const QRegularExpressionMatch w = weekly.match(values.front()); w.hasMatch()) {
-        const auto day = std::find(std::begin(kWeekdays), std::end(kWeekdays), w.captured(1));
-        return oneTime(TaskCalendar::Weekly, static_cast<int>(day - std::begin(kWeekdays)) + 1, 0,
-                       w.captured(2), w.captured(3).toInt());
-    }
-    if (const QRegularExpressionMatch m = monthly.match(values.front()); m.hasMatch()) {
-        return oneTime(TaskCalendar::DaysOfMonth, m.captured(1).toInt(), m.captured(2).toInt(),
-                       m.captured(3), m.captured(4).toInt());
-    }
-    return std::nullopt;
+    return calendarOf(minutes);
 }
 
 QStringList cronTimes(const TaskCalendar& c) {
     QStringList lines;
-    if (c.kind == TaskCalendar::TimesOfDay) {
-        const auto plain = [](int hour) { return QString::number(hour); };
-        for (const auto& [minute, hours] : hoursByMinute(c.minutesOfDay, plain)) {
-            lines.append(QStringLiteral("%1 %2 * * *").arg(minute).arg(hours.join(u',')));
+    const bool daily = everyDaySame(c);
+    const auto plain = [](int hour) { return QString::number(hour); };
+    for (const auto& [days, times] : daysByTimes(c)) {
+        // cron counts the week from Sunday, 0.
+        std::vector<int> cronDays;
+        for (int d : days) {
+            cronDays.push_back((d + 1) % kDays);
         }
-        return lines;
-    }
-    const int m = c.minutesOfDay.front();
-    if (c.kind == TaskCalendar::Weekly) {
-        lines.append(QStringLiteral("%1 %2 * * %3").arg(m % 60).arg(m / 60).arg(c.weekday % 7));
-    } else {
-        lines.append(QStringLiteral("%1 %2 %3-31/%4 * *")
-                         .arg(m % 60)
-                         .arg(m / 60)
-                         .arg(c.firstDay)
-                         .arg(c.dayStep));
+        std::sort(cronDays.begin(), cronDays.end());
+        QStringList numbers;
+        for (int d : cronDays) {
+            numbers.append(QString::number(d));
+        }
+        const QString weekdays = daily ? QStringLiteral("*") : numbers.join(u',');
+        for (const auto& [minute, hours] : hoursByMinute(times, plain)) {
+            lines.append(
+                QStringLiteral("%1 %2 * * %3").arg(minute).arg(hours.join(u','), weekdays));
+        }
+        if (daily) {
+            break;
+        }
     }
     return lines;
 }
 
 std::optional<TaskCalendar> parseCronTimes(const QStringList& times) {
-    static const QRegularExpression daily(QStringLiteral(R"(^(\d+) ([0-9,]+) \* \* \*$)"));
-    static const QRegularExpression weekly(QStringLiteral(R"(^(\d+) (\d+) \* \* ([0-7])$)"));
-    static const QRegularExpression monthly(
-        QStringLiteral(R"(^(\d+) (\d+) (\d+)-31/(\d+) \* \*$)"));
-    if (std::optional<TaskCalendar> everyDay = timesOfDay(times, daily, 2, 1)) {
-        return everyDay;
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(\d\d?) (\d\d?(?:,\d\d?)*) \* \* (\*|[0-7](?:,[0-7])*)$)"));
+    std::set<int> minutes;
+    for (const QString& t : times) {
+        const QRegularExpressionMatch m = line.match(t);
+        if (!m.hasMatch()) {
+            return std::nullopt;
+        }
+        std::vector<int> days;
+        if (m.captured(3) != u"*") {
+            for (const QString& d : m.captured(3).split(u',')) {
+                days.push_back((d.toInt() + kDays - 1) % kDays);
+            }
+        }
+        if (!addTimes(m.captured(2), m.captured(1).toInt(), days.empty() ? kEveryDay : days,
+                      minutes)) {
+            return std::nullopt;
+        }
     }
-    if (times.size() != 1) {
-        return std::nullopt;
-    }
-    if (const QRegularExpressionMatch w = weekly.match(times.front()); w.hasMatch()) {
-        const int day = w.captured(3).toInt();
-        return oneTime(TaskCalendar::Weekly, day == 0 ? 7 : day, 0, w.captured(2),
-                       w.captured(1).toInt());
-    }
-    if (const QRegularExpressionMatch m = monthly.match(times.front()); m.hasMatch()) {
-        return oneTime(TaskCalendar::DaysOfMonth, m.captured(3).toInt(), m.captured(4).toInt(),
-                       m.captured(2), m.captured(1).toInt());
-    }
-    return std::nullopt;
+    return calendarOf(minutes);
 }
 
 }  // namespace tidora::tasklib

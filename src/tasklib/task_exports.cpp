@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "diagnostics/date_time.h"
 #include "frame/task_item_record.h"
 #include "tasklib/systemd_user_timer.h"
+#include "tasklib/task_calendar.h"
 #include "tasklib/user_crontab.h"
 
 #define TIDORA_TASKS_EXPORT extern "C" __attribute__((visibility("default")))
@@ -20,6 +22,9 @@ namespace systemd = tidora::tasklib::systemd;
 namespace crontab = tidora::tasklib::crontab;
 
 std::u16string gLastError;
+
+// The most next starts one call computes.
+constexpr int32_t kMostRuns = 256;
 
 // What we_GetTask hands out stays here until the next call.
 struct FilledTexts {
@@ -113,8 +118,15 @@ void fill(TeTaskItemRecord& r, const TaskSpec& t, int32_t scheduler) {
     r.sInterval = t.intervalMinutes;
     r.sDuration = t.intervalMinutes;
     r.tEnabledFlag = t.enabled;
-    r.tNextRun = tidora::diagnostics::daysFromDateTime(t.nextRun);
+    r.tNextRun = tidora::diagnostics::daysFromDateTime(t.nextRuns.empty() ? QDateTime()
+                                                                          : t.nextRuns.front());
     r.tScheduler = scheduler;
+}
+
+// The task on the host's scheduler with up to runs next starts; whether that is a systemd timer.
+std::optional<TaskSpec> readTask(const QString& name, int runs, bool& timers, QString& error) {
+    timers = systemd::userInstanceAnswers();
+    return timers ? systemd::readTask(name, runs, error) : crontab::readTask(name, runs, error);
 }
 
 }  // namespace
@@ -128,14 +140,59 @@ TIDORA_TASKS_EXPORT int32_t we_GetTask(const char16_t* name, TeTaskItemRecord* r
         return failure(QStringLiteral("no task record"));
     }
     QString error;
-    const bool timers = systemd::userInstanceAnswers();
-    const std::optional<TaskSpec> task =
-        timers ? systemd::readTask(*n, error) : crontab::readTask(*n, error);
+    bool timers = false;
+    const std::optional<TaskSpec> task = readTask(*n, 1, timers, error);
     if (!task) {
         return failure(error);  // empty: there is no such task
     }
     fill(*record, *task, timers ? kTaskSchedulerSystemdTimer : kTaskSchedulerCrontab);
     return outcome(true, {});
+}
+
+TIDORA_TASKS_EXPORT int32_t we_GetNextRuns(const char16_t* name, double* starts, int32_t capacity,
+                                           int32_t* count) {
+    const std::optional<QString> n = taskName(name);
+    if (!n) {
+        return 0;
+    }
+    if (!count || capacity < 0 || (capacity > 0 && !starts)) {
+        return failure(QStringLiteral("no room for the starts"));
+    }
+    *count = 0;
+    QString error;
+    bool timers = false;
+    const std::optional<TaskSpec> task = readTask(*n, std::min(capacity, kMostRuns), timers, error);
+    if (!task) {
+        return failure(error);
+    }
+    for (const QDateTime& t : task->nextRuns) {
+        starts[(*count)++] = tidora::diagnostics::daysFromDateTime(t);
+    }
+    return outcome(true, {});
+}
+
+TIDORA_TASKS_EXPORT int32_t we_CheckInterval(int32_t intervalMinutes, int32_t* below,
+                                             int32_t* above) {
+    for (int32_t* nearest : {below, above}) {
+        if (nearest) {
+            *nearest = 0;
+        }
+    }
+    if (intervalMinutes < 1) {
+        return failure(QStringLiteral("the interval must be at least one minute"));
+    }
+    // A systemd timer keeps every interval: by its calendar where one keeps it, else as a chain.
+    if (tidora::tasklib::calendarKeeps(intervalMinutes) || systemd::userInstanceAnswers()) {
+        return outcome(true, {});
+    }
+    const tidora::tasklib::NearestIntervals nearest = tidora::tasklib::nearestKept(intervalMinutes);
+    if (below) {
+        *below = nearest.below;
+    }
+    if (above) {
+        *above = nearest.above;
+    }
+    return failure(tidora::tasklib::notKeptReason(intervalMinutes, QStringLiteral("cron")));
 }
 
 TIDORA_TASKS_EXPORT int32_t we_SetTask(const TeTaskItemRecord* record) {

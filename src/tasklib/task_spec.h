@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tidora::tasklib {
 
 // One scheduled task as the host schedulers hold it: what it starts, with which environment, and
-// when. Read back, it also says whether it is switched on and when it starts next.
+// when. Read back, it also says whether it is switched on and when it starts next, as the host
+// computes it.
 struct TaskSpec {
     QString name;
     QString description;
@@ -15,9 +18,9 @@ struct TaskSpec {
     QStringList arguments;    // words, each passed as one argument
     QStringList environment;  // NAME=value
     QDateTime start;          // the first start
-    int intervalMinutes = 0;  // 0: the host's schedule is not one this library writes
+    int intervalMinutes = 0;  // 0: the host does not keep one interval between the starts
     bool enabled = false;
-    QDateTime nextRun;  // invalid: none due
+    std::vector<QDateTime> nextRuns;  // empty: none due
 };
 
 // Names go into file names and crontab comments: letters, digits, '_', '.', '-', '@', up to 200

@@ -1,5 +1,10 @@
 #include "tasklib/unit_text.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
 namespace tidora::tasklib {
 
 namespace {
@@ -87,6 +92,54 @@ QStringList unitValues(const QString& text, const QString& key) {
         }
     }
     return values;
+}
+
+QString withUnitValues(const QString& text, const QString& key, const QStringList& values) {
+    const QString start = key + u'=';
+    QStringList lines;
+    bool placed = false;
+    const auto place = [&] {
+        for (const QString& v : values) {
+            lines.append(start + v);
+        }
+        placed = true;
+    };
+    for (const QString& line : text.split(u'\n')) {
+        if (!line.trimmed().startsWith(start)) {
+            lines.append(line);
+        } else if (!placed) {
+            place();
+        }
+    }
+    if (!placed) {
+        place();
+    }
+    return lines.join(u'\n');
+}
+
+std::optional<qint64> timespanMicroseconds(const QString& value) {
+    // systemd's units: a month is 30.44 days, a year 365.25.
+    static const std::pair<const char*, double> kUnits[] = {
+        {"y", 31557600e6}, {"month", 2629800e6}, {"w", 604800e6}, {"d", 86400e6}, {"h", 3600e6},
+        {"min", 60e6},     {"s", 1e6},           {"ms", 1e3},     {"us", 1},
+    };
+    static const QRegularExpression part(QStringLiteral(R"(^(\d+(?:\.\d+)?)([a-z]+)$)"));
+    const QStringList parts = value.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        return std::nullopt;
+    }
+    double microseconds = 0;
+    for (const QString& p : parts) {
+        const QRegularExpressionMatch m = part.match(p);
+        const auto unit = std::find_if(std::begin(kUnits), std::end(kUnits), [&](const auto& u) {
+            return m.hasMatch() && m.captured(2) == u.first;
+        });
+        if (unit == std::end(kUnits)) {
+            return std::nullopt;
+        }
+        microseconds += m.captured(1).toDouble() * unit->second;
+    }
+    return static_cast<qint64>(std::llround(microseconds));
 }
 
 }  // namespace tidora::tasklib

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tidora::tasklib {
 
 // Values in systemd unit files. A quoted word keeps spaces, quotes and backslashes; specifiers
@@ -19,5 +21,13 @@ QStringList unitWords(const QString& value, bool commandLine);
 
 // The values of every "key=" line of the unit text, in order.
 QStringList unitValues(const QString& text, const QString& key);
+
+// The unit text with its "key=" lines replaced by one per value, where the first of them was (at
+// the end when there was none).
+QString withUnitValues(const QString& text, const QString& key, const QStringList& values);
+
+// A time span as systemctl show writes one ("1d 2h 3min 4.500000s"), in microseconds; nullopt
+// for "infinity", an empty value or anything else.
+std::optional<qint64> timespanMicroseconds(const QString& value);
 
 }  // namespace tidora::tasklib

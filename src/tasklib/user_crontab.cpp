@@ -1,5 +1,6 @@
 #include "tasklib/user_crontab.h"
 
+#include "tasklib/cron_starts.h"
 #include "tasklib/host_command.h"
 #include "tasklib/task_calendar.h"
 #include "tasklib/unit_text.h"
@@ -28,6 +29,11 @@ bool cronSafe(const QString& text) {
 }  // namespace
 
 QStringList taskLines(const TaskSpec& task, QString& error) {
+    const std::optional<TaskCalendar> calendar = calendarFor(task.start, task.intervalMinutes);
+    if (!calendar) {
+        error = notKeptReason(task.intervalMinutes, QStringLiteral("cron"));
+        return {};
+    }
     QStringList words;
     for (const QString& entry : task.environment) {
         const qsizetype eq = entry.indexOf(u'=');
@@ -45,24 +51,24 @@ QStringList taskLines(const TaskSpec& task, QString& error) {
         return {};
     }
     QStringList lines;
-    for (const QString& times : cronTimes(calendarFor(task.start, task.intervalMinutes))) {
+    for (const QString& times : cronTimes(*calendar)) {
         lines.append(times + u' ' + command + marker(task.name));
     }
     return lines;
 }
 
-std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name) {
+std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name, int runs) {
     QStringList times;
+    QStringList timesOn;  // of the lines cron runs
     TaskSpec task;
     task.name = name;
-    task.enabled = true;
     for (QString line : crontab.split(u'\n')) {
         if (!line.endsWith(marker(name))) {
             continue;
         }
         line.chop(marker(name).size());
-        if (line.startsWith(kOff)) {
-            task.enabled = false;
+        const bool off = line.startsWith(kOff);
+        if (off) {
             line = line.mid(kOff.size());
         }
         // The quoting of these lines is the one unit files use for single quotes.
@@ -71,6 +77,9 @@ std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name) {
             continue;
         }
         times.append(words.mid(0, 5).join(u' '));
+        if (!off) {
+            timesOn.append(times.last());
+        }
         words = words.mid(5);
         task.environment.clear();
         while (!words.isEmpty() && environmentEntry(words.first())) {
@@ -84,10 +93,15 @@ std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name) {
     }
     if (const std::optional<TaskCalendar> calendar = parseCronTimes(times)) {
         task.intervalMinutes = intervalOf(*calendar);
-        task.start = nextStart(*calendar, QDateTime::currentDateTime());
-        if (task.enabled) {
-            task.nextRun = task.start;
-        }
+    }
+    task.enabled = !timesOn.isEmpty();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (const std::optional<std::vector<QDateTime>> starts = cronStarts(times, now, 1);
+        starts && !starts->empty()) {
+        task.start = starts->front();
+    }
+    if (runs > 0 && task.enabled) {
+        task.nextRuns = cronStarts(timesOn, now, runs).value_or(std::vector<QDateTime>{});
     }
     return task;
 }
@@ -132,9 +146,9 @@ bool installCrontab(const QString& text, QString& error) {
     return r.ok();
 }
 
-std::optional<TaskSpec> readTask(const QString& name, QString& error) {
+std::optional<TaskSpec> readTask(const QString& name, int runs, QString& error) {
     const std::optional<QString> crontab = readCrontab(error);
-    return crontab ? taskIn(*crontab, name) : std::nullopt;
+    return crontab ? taskIn(*crontab, name, runs) : std::nullopt;
 }
 
 bool writeTask(const TaskSpec& task, QString& error) {
@@ -172,7 +186,7 @@ bool deleteTask(const QString& name, QString& error) {
     if (!crontab) {
         return false;
     }
-    if (!taskIn(*crontab, name)) {
+    if (!taskIn(*crontab, name, 0)) {
         error = QStringLiteral("there is no task ") + name;
         return false;
     }

@@ -1,15 +1,20 @@
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/cli_run.h"
 #include "fixtures/fake_scheduler_tools.h"
 #include "fixtures/prefix_builder.h"
+#include "fixtures/systemd_analyze.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/wall_clock.h"
 
 namespace tidora::app {
 namespace {
@@ -56,10 +61,14 @@ TEST(CliSchedule, SetShowSwitchAndRemoveTheTimer) {
     EXPECT_TRUE(on.value("program").toString().endsWith("/src/ui/tidora"));
     EXPECT_EQ(on.value("environment").toString(),
               QString::fromStdString("WINEPREFIX=" + p.b.prefixDir()));
-    // As the host reports it.
-    EXPECT_EQ(on.value("nextRun").toString(), QDateTime(QDate(2026, 12, 14), QTime(2, 0), Qt::UTC)
-                                                  .toLocalTime()
-                                                  .toString("yyyy-MM-dd HH:mm"));
+    // As the host computes it.
+    if (testing::systemdAnalyzeInstalled()) {
+        const std::vector<QDateTime> host = testing::systemdAnalyzeStarts(
+            {"*-*-* 01,07,13,19:30:00"}, QDateTime::currentDateTime(), 1);
+        ASSERT_EQ(host.size(), 1u);
+        EXPECT_EQ(on.value("nextRun").toString(),
+                  host.front().toLocalTime().toString("yyyy-MM-dd HH:mm"));
+    }
 
     // Off reaches the timer at once; a failure says why.
     ASSERT_EQ(p.run("off").exitCode, 0);
@@ -87,6 +96,111 @@ TEST(CliSchedule, WithoutAUserInstanceTheCrontabCarriesIt) {
         << crontab;
     ASSERT_EQ(p.run("off").exitCode, 0);
     EXPECT_EQ(p.tools.crontab().value_or("").rfind("#off: 15 3 * * *", 0), 0u);
+}
+
+// The next starts the schedule shows, as local times.
+std::vector<QDateTime> shownRuns(const QJsonObject& shown) {
+    std::vector<QDateTime> runs;
+    for (const QJsonValue& v : shown.value("nextRuns").toArray()) {
+        runs.push_back(QDateTime::fromString(v.toString(), "yyyy-MM-dd HH:mm"));
+    }
+    return runs;
+}
+
+// Hours between two local times: on the wall clock for a calendar, which the host reads in local
+// time, or in real time for a chain of starts.
+qint64 hoursApart(const QDateTime& a, const QDateTime& b, bool wallClock) {
+    return (wallClock ? testing::wallClockSeconds(a, b) : a.secsTo(b)) / 3600;
+}
+
+// What the schedule shows is what the host does: every 7 hours comes every 7 hours (a day's
+// times started again each day gave gaps of 3 and 7 hours), and every 48 or 8784 hours, which no
+// calendar keeps (they ran on the 31st and the 1st, and on the 13th of every month), come that far
+// apart from the first start on.
+TEST(CliSchedule, TheHostStartsItEveryIntervalItShows) {
+    if (!testing::systemdAnalyzeInstalled()) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    for (const bool timers : {true, false}) {
+        SchedulePrefix p(timers);
+        for (const int hours : {7, 48, 8784}) {
+            if (!timers && hours != 7) {
+                continue;
+            }
+            SCOPED_TRACE(std::to_string(hours) + (timers ? " h, timer" : " h, crontab"));
+            const CliRun set = p.run("set --every " + std::to_string(hours) + " --at 10:00");
+            ASSERT_EQ(set.exitCode, 0) << set.out;
+            EXPECT_NE(set.out.find("Interval:  every " + std::to_string(hours) + " hours\n"),
+                      std::string::npos)
+                << set.out;
+            EXPECT_NE(set.out.find("Then:      "), std::string::npos) << set.out;
+            const QJsonObject shown = p.shown();
+            EXPECT_EQ(shown.value("intervalMinutes").toInt(), hours * 60);
+            const std::vector<QDateTime> runs = shownRuns(shown);
+            ASSERT_GE(runs.size(), 2u);
+            EXPECT_EQ(runs.size(), hours == 8784 ? 2u : 5u)
+                << "a chain's timer holds its starts for eight weeks, and two at least";
+            EXPECT_EQ(shown.value("nextRun").toString(), shown.value("nextRuns")[0].toString());
+            const QDateTime today10(QDate::currentDate(), QTime(10, 0));
+            for (size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_GT(runs[i], QDateTime::currentDateTime().addSecs(-60));
+                const QDateTime before = i == 0 ? today10 : runs[i - 1];
+                EXPECT_EQ(hoursApart(before, runs[i], hours == 7) % hours, 0)
+                    << runs[i].toString(Qt::ISODate).toStdString();
+                if (i > 0) {
+                    EXPECT_EQ(hoursApart(before, runs[i], hours == 7), hours);
+                }
+            }
+        }
+    }
+}
+
+// Without a user instance an interval no crontab line keeps is refused, naming the nearest ones
+// that are kept, and nothing changes.
+TEST(CliSchedule, TheCrontabRefusesIntervalsItCannotKeep) {
+    SchedulePrefix p(false);
+    for (const auto& [every, why] :
+         {std::pair{"5",
+                    "every 5 hours cannot be kept by cron; the nearest that can: 4 or 6 hours"},
+          {"48", "every 48 hours cannot be kept by cron; the nearest that can: 42 or 56 hours"},
+          {"8784", "every 8784 hours cannot be kept by cron; the nearest that can: 168 hours"}}) {
+        const CliRun r = p.run(std::string("set --every ") + every + " --at 10:00");
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_NE(r.out.find(std::string("tidora-cli: ") + why + "\n"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(p.tools.crontab());
+    EXPECT_EQ(p.shown().value("state").toString(), "absent");
+}
+
+// A timer whose starts are not evenly apart, as an earlier version wrote every 7 hours, is not
+// shown as keeping an interval; its next runs show what it does.
+TEST(CliSchedule, AnUnevenScheduleIsShownAsOne) {
+    if (!testing::systemdAnalyzeInstalled()) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    SchedulePrefix p(true);
+    ASSERT_EQ(p.run("set --every 24 --at 2:00").exitCode, 0);
+    const std::string name = p.shown().value("name").toString().toStdString();
+    const std::string timerPath = p.tools.unitFolder() + "/" + name + ".timer";
+    std::string timer = testing::readFile(timerPath);
+    const std::string daily = "OnCalendar=*-*-* 02:00:00\n";
+    ASSERT_NE(timer.find(daily), std::string::npos) << timer;
+    timer.replace(timer.find(daily), daily.size(), "OnCalendar=*-*-* 02,09,16,23:00:00\n");
+    testing::writeFile(timerPath, timer);
+
+    const CliRun shown = p.run("");
+    EXPECT_EQ(shown.exitCode, 0) << shown.out;
+    EXPECT_EQ(shown.out.find("every 7 hours"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Interval:  uneven"), std::string::npos) << shown.out;
+    const QJsonObject o = p.shown();
+    EXPECT_EQ(o.value("intervalMinutes").toInt(), 0);
+    const std::vector<QDateTime> runs = shownRuns(o);
+    ASSERT_EQ(runs.size(), 5u);
+    std::set<qint64> gaps;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        gaps.insert(hoursApart(runs[i - 1], runs[i], true));
+    }
+    EXPECT_EQ(gaps, (std::set<qint64>{3, 7})) << "what the host does";
 }
 
 TEST(CliSchedule, BadArgumentsChangeNothing) {

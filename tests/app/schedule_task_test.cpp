@@ -1,5 +1,6 @@
 #include <QDateTime>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "fixtures/core_application.h"
 #include "fixtures/fake_scheduler_tools.h"
 #include "fixtures/prefix_builder.h"
+#include "fixtures/systemd_analyze.h"
 #include "fixtures/temp_dir.h"
 #include "frame/app_environment.h"
 
@@ -47,6 +49,12 @@ struct ScheduleFixture {
     std::string unit(const TScheduleTask& task, const char* suffix) {
         return testing::readFile(tools.unitFolder() + "/" + task.Name().toStdString() + suffix);
     }
+    // The calls that write a timer and start it afresh.
+    static Calls written(const std::string& name) {
+        return {"systemctl --user daemon-reload", "systemctl --user stop " + name + ".timer",
+                "systemctl --user clean --what=state " + name + ".timer",
+                "systemctl --user enable --now " + name + ".timer"};
+    }
 
     testing::TempDir tmp;
     FakeSchedulerTools tools{true};
@@ -72,8 +80,7 @@ TEST(ScheduleTask, TheFirstStartCreatesADailyTaskFromNowLeftOn) {
     const auto task = f.start();
     ASSERT_TRUE(task->TSEnabled());
     const std::string name = task->Name().toStdString();
-    EXPECT_EQ(f.tools.takeCalls(), (Calls{"systemctl --user daemon-reload",
-                                          "systemctl --user enable --now " + name + ".timer"}));
+    EXPECT_EQ(f.tools.takeCalls(), f.written(name));
     const std::string service = f.unit(*task, ".service");
     EXPECT_NE(service.find("ExecStart=\"/usr/local/bin/tidora\" \"s\"\n"), std::string::npos)
         << service;
@@ -106,9 +113,10 @@ TEST(ScheduleTask, EnabledOffSwitchesTheTaskOffAndAnExistingOneKeepsItsTimes) {
     const auto task = f.start();
     const std::string name = task->Name().toStdString();
     const std::string timer = f.unit(*task, ".timer");
-    EXPECT_EQ(f.tools.takeCalls(), (Calls{"systemctl --user show " + name +
-                                              ".timer --property=UnitFileState,"
-                                              "NextElapseUSecRealtime",
+    EXPECT_EQ(f.tools.takeCalls(), (Calls{"systemctl --user is-enabled " + name + ".timer",
+                                          "systemctl --user show " + name +
+                                              ".timer --property=NextElapseUSecRealtime,"
+                                              "NextElapseUSecMonotonic",
                                           "systemctl --user disable --now " + name + ".timer"}));
     EXPECT_FALSE(f.tools.timerEnabled(name));
     QString error;
@@ -117,9 +125,9 @@ TEST(ScheduleTask, EnabledOffSwitchesTheTaskOffAndAnExistingOneKeepsItsTimes) {
 
     std::filesystem::remove_all(f.tools.unitFolder());
     f.start();
-    EXPECT_EQ(f.tools.takeCalls(), (Calls{"systemctl --user daemon-reload",
-                                          "systemctl --user enable --now " + name + ".timer",
-                                          "systemctl --user disable --now " + name + ".timer"}));
+    Calls createdOff = ScheduleFixture::written(name);
+    createdOff.push_back("systemctl --user disable --now " + name + ".timer");
+    EXPECT_EQ(f.tools.takeCalls(), createdOff);
     EXPECT_FALSE(f.tools.timerEnabled(name));
     EXPECT_NE(f.unit(*task, ".timer").find("OnCalendar=*-*-* 00,01,02"), std::string::npos)
         << "created with the settings' hourly interval";
@@ -197,6 +205,103 @@ TEST(ScheduleTask, ApplyStoresTheScheduleOnlyWhenTheHostTookIt) {
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Duration", 0), 360);
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Regime", -1), 3);
     EXPECT_EQ(f.ini().ReadDatetime("PLANNING", "Time", QDateTime()), at);
+}
+
+// The starts of the timer's OnCalendar= lines that hold a chain of absolute times in UTC.
+std::vector<QDateTime> absoluteStarts(const std::string& timer) {
+    std::vector<QDateTime> starts;
+    std::istringstream in(timer);
+    for (std::string line; std::getline(in, line);) {
+        const QString value = QString::fromStdString(line);
+        if (!value.startsWith(QStringLiteral("OnCalendar=")) || !value.endsWith(" UTC")) {
+            continue;
+        }
+        const QStringList parts = value.mid(11).split(u' ');  // day, hours:minute:00, UTC
+        const QStringList time = parts.value(1).split(u':');
+        for (const QString& hour : time.value(0).split(u',')) {
+            starts.push_back(QDateTime(QDate::fromString(parts.value(0), Qt::ISODate),
+                                       QTime(hour.toInt(), time.value(1).toInt()), Qt::UTC));
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+// Five hours: no calendar keeps it, so the timer holds the next starts counted from the first
+// one, and each start of the program (the scheduled ones too) moves them on from there, so that
+// neither a restart of the user's systemd nor a reboot ends the chain.
+TEST(ScheduleTask, AChainOfStartsIsMovedOnAtEachStartOfTheProgram) {
+    ScheduleFixture f;
+    const auto task = f.start();
+    const std::string name = task->Name().toStdString();
+    QString error;
+    const QDateTime anchor = QDateTime::currentDateTime().addDays(-3);
+    ASSERT_TRUE(task->Apply(5 * 60, anchor, 3, error)) << error.toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<QDateTime> starts = absoluteStarts(f.unit(*task, ".timer"));
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_GT(starts.front(), now);
+    EXPECT_LE(starts.front(), now.addSecs(5 * 3600));
+    for (const QDateTime& s : starts) {
+        EXPECT_EQ(QDateTime(anchor.date(), QTime(anchor.time().hour(), anchor.time().minute()))
+                          .secsTo(s) %
+                      (5 * 3600),
+                  0);
+    }
+    const std::optional<TScheduledTask> read = task->Read(error, 3);
+    ASSERT_TRUE(read) << error.toStdString();
+    EXPECT_EQ(read->intervalMinutes, 5 * 60);
+    if (testing::systemdAnalyzeInstalled()) {
+        EXPECT_EQ(read->nextRuns,
+                  (std::vector<QDateTime>{starts[0].toLocalTime(), starts[1].toLocalTime(),
+                                          starts[2].toLocalTime()}));
+    }
+
+    // The starts went by: the timer holds only ones behind now.
+    const std::string timerPath = f.tools.unitFolder() + "/" + name + ".timer";
+    std::string text = f.unit(*task, ".timer");
+    std::string old;
+    for (const int back : {3, 2}) {
+        const QDateTime past = starts.front().addSecs(-back * 5 * 3600);
+        old += "OnCalendar=" + past.toString("yyyy-MM-dd HH:mm:00").toStdString() + " UTC\n";
+    }
+    text.erase(text.find("OnCalendar="), text.find("Persistent=") - text.find("OnCalendar="));
+    text.insert(text.find("Persistent="), old);
+    testing::writeFile(timerPath, text);
+    f.tools.takeCalls();
+    f.start();
+    EXPECT_EQ(f.tools.takeCalls(),
+              (Calls{"systemctl --user is-enabled " + name + ".timer",
+                     "systemctl --user show " + name +
+                         ".timer --property=NextElapseUSecRealtime,NextElapseUSecMonotonic",
+                     "systemctl --user daemon-reload", "systemctl --user enable " + name + ".timer",
+                     "systemctl --user restart " + name + ".timer"}));
+    EXPECT_EQ(absoluteStarts(testing::readFile(timerPath)).front(), starts.front());
+    EXPECT_NE(testing::readFile(timerPath).find("Persistent=true\n"), std::string::npos);
+}
+
+// Whether an interval can be kept is asked before it is set; one the crontab cannot keep is
+// refused, naming the nearest ones, and nothing is stored.
+TEST(ScheduleTask, TheHostSaysWhichIntervalsItKeeps) {
+    ScheduleFixture f;
+    const auto task = f.start();
+    EXPECT_TRUE(task->CheckInterval(5 * 60).kept) << "a timer keeps every interval";
+
+    FakeSchedulerTools cron(false);
+    const auto cronTask = f.start();
+    const IntervalCheck five = cronTask->CheckInterval(5 * 60);
+    EXPECT_FALSE(five.kept);
+    EXPECT_EQ(five.belowMinutes, 4 * 60);
+    EXPECT_EQ(five.aboveMinutes, 6 * 60);
+    EXPECT_EQ(five.reason.toStdString(),
+              "every 5 hours cannot be kept by cron; the nearest that can: 4 or 6 hours");
+    EXPECT_TRUE(cronTask->CheckInterval(7 * 60).kept);
+    const std::string before = cron.crontab().value_or("");
+    QString error;
+    EXPECT_FALSE(cronTask->Apply(5 * 60, QDateTime::currentDateTime(), 2, error));
+    EXPECT_EQ(error, five.reason);
+    EXPECT_EQ(cron.crontab().value_or(""), before);
+    EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Interval", 0), 0);
 }
 
 // The regime the schedule stored decides; what nothing writes ("SH_REGIME") only stands in.

@@ -8,6 +8,8 @@
 
 #include "diagnostics/date_time.h"
 #include "fixtures/fake_scheduler_tools.h"
+#include "fixtures/systemd_analyze.h"
+#include "fixtures/wall_clock.h"
 #include "frame/task_scheduler.h"
 
 namespace tidora::frame {
@@ -55,9 +57,13 @@ TEST_F(TaskLibrary, ASystemdUserTimerIsWrittenEnabledReadSwitchedAndDeleted) {
     const std::string timer = tools.unitFolder() + "/" + kName.toStdString() + ".timer";
     const std::string service = tools.unitFolder() + "/" + kName.toStdString() + ".service";
 
+    const QDateTime before = QDateTime::currentDateTime();
     ASSERT_TRUE(we_SetTask(record())) << TaskSchedulerError().toStdString();
+    // Started afresh: a start before now of the new calendar is not caught up at once.
     EXPECT_EQ(tools.takeCalls(),
               (Calls{"systemctl --user daemon-reload",
+                     "systemctl --user stop " + kName.toStdString() + ".timer",
+                     "systemctl --user clean --what=state " + kName.toStdString() + ".timer",
                      "systemctl --user enable --now " + kName.toStdString() + ".timer"}));
     EXPECT_TRUE(std::filesystem::exists(timer));
     EXPECT_TRUE(std::filesystem::exists(service));
@@ -71,8 +77,13 @@ TEST_F(TaskLibrary, ASystemdUserTimerIsWrittenEnabledReadSwitchedAndDeleted) {
     EXPECT_TRUE(read.tEnabledFlag);
     EXPECT_EQ(read.tScheduler, kTaskSchedulerSystemdTimer);
     // The next run is the host's, not one worked out here.
-    EXPECT_EQ(diagnostics::dateTimeFromDays(read.tNextRun).toUTC(),
-              QDateTime(QDate(2026, 12, 14), QTime(2, 0), Qt::UTC));
+    if (testing::systemdAnalyzeInstalled()) {
+        const std::vector<QDateTime> host =
+            testing::systemdAnalyzeStarts({QStringLiteral("*-*-* 01,07,13,19:30:00")}, before, 1);
+        ASSERT_EQ(host.size(), 1u);
+        EXPECT_EQ(diagnostics::dateTimeFromDays(read.tNextRun).toSecsSinceEpoch(),
+                  host.front().toSecsSinceEpoch());
+    }
 
     ASSERT_TRUE(we_SetTaskEnabled(kName, false));
     EXPECT_FALSE(tools.timerEnabled(kName.toStdString()));
@@ -122,6 +133,49 @@ TEST_F(TaskLibrary, SystemctlFailuresAreFailuresWithTheirReason) {
     TeTaskItemRecord read{};
     EXPECT_FALSE(we_GetTask(kName, read));
     EXPECT_FALSE(TaskSchedulerError().isEmpty());
+}
+
+// What the program asks before it sets a schedule, and after: whether the host keeps an interval
+// (a timer keeps all; the crontab those that divide a week, else it names the nearest), and the
+// host's next starts, evenly apart.
+TEST_F(TaskLibrary, TheHostSaysWhichIntervalsItKeepsAndWhenItStarts) {
+    if (!testing::systemdAnalyzeInstalled()) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    for (const bool timers : {true, false}) {
+        SCOPED_TRACE(timers ? "timer" : "crontab");
+        FakeSchedulerTools tools(timers);
+        int32_t below = -1;
+        int32_t above = -1;
+        EXPECT_TRUE(we_CheckInterval(7 * 60, below, above)) << TaskSchedulerError().toStdString();
+        EXPECT_EQ(we_CheckInterval(5 * 60, below, above), timers);
+        EXPECT_EQ(below, timers ? 0 : 4 * 60);
+        EXPECT_EQ(above, timers ? 0 : 6 * 60);
+        if (!timers) {
+            EXPECT_EQ(TaskSchedulerError().toStdString(),
+                      "every 5 hours cannot be kept by cron; the nearest that can: 4 or 6 hours");
+        }
+        EXPECT_FALSE(we_CheckInterval(0, below, above));
+
+        TeTaskItemRecord r = record();
+        r.sInterval = 7 * 60;
+        ASSERT_TRUE(we_SetTask(r)) << TaskSchedulerError().toStdString();
+        std::vector<double> starts;
+        ASSERT_TRUE(we_GetNextRuns(kName, 30, starts)) << TaskSchedulerError().toStdString();
+        ASSERT_EQ(starts.size(), 30u);
+        EXPECT_GT(diagnostics::dateTimeFromDays(starts.front()), QDateTime::currentDateTime());
+        for (size_t i = 1; i < starts.size(); ++i) {
+            const QDateTime a = diagnostics::dateTimeFromDays(starts[i - 1]);
+            const QDateTime b = diagnostics::dateTimeFromDays(starts[i]);
+            // On the wall clock: the calendar is the user's local time.
+            EXPECT_EQ(testing::wallClockSeconds(a, b), 7 * 3600)
+                << b.toString(Qt::ISODate).toStdString();
+        }
+        ASSERT_TRUE(we_Deletetask(kName, 0));
+        EXPECT_FALSE(we_GetNextRuns(kName, 30, starts));
+        EXPECT_TRUE(starts.empty());
+        EXPECT_EQ(TaskSchedulerError(), QString()) << "absent is no error";
+    }
 }
 
 // Without a user instance the task is a crontab line; the user's own lines stay as they were.
@@ -194,6 +248,11 @@ TEST(TaskLibraryAbsent, EveryCallIsFalse) {
     EXPECT_FALSE(we_SetTask(r));
     EXPECT_FALSE(we_SetTaskEnabled(kName, true));
     EXPECT_FALSE(we_Deletetask(kName, 0));
+    std::vector<double> starts;
+    EXPECT_FALSE(we_GetNextRuns(kName, 3, starts));
+    int32_t below = 0;
+    int32_t above = 0;
+    EXPECT_FALSE(we_CheckInterval(60, below, above));
     EXPECT_FALSE(TaskSchedulerError().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/temp_dir.h"
+#include "fixtures/wall_clock.h"
 #include "tasklib/systemd_user_timer.h"
 #include "tasklib/unit_text.h"
 #include "tasklib/user_crontab.h"
@@ -57,26 +58,31 @@ TaskSpec awkwardTask(const std::string& folder) {
     return t;
 }
 
-// The units systemd itself reads without a word of complaint, and they give back exactly the
-// program, its argument and its environment.
+// The units systemd itself reads without a word of complaint, whether a calendar or a chain of
+// starts keeps the interval, and they give back exactly the program, its argument and its
+// environment.
 TEST(SystemdUnits, SystemdAcceptsThemAndTheyKeepEveryCharacter) {
     if (!toolThere("systemd-analyze")) {
         GTEST_SKIP() << "systemd-analyze is not installed";
     }
     testing::TempDir tmp;
-    const TaskSpec task = awkwardTask(tmp.path());
+    TaskSpec task = awkwardTask(tmp.path());
     testing::writeFile(task.program.toStdString(), "#!/bin/sh\n");
     chmod(task.program.toLocal8Bit().constData(), 0755);
     const std::string service = tmp / (task.name.toStdString() + ".service");
     const std::string timer = tmp / (task.name.toStdString() + ".timer");
     testing::writeFile(service, systemd::serviceText(task).toStdString());
-    testing::writeFile(timer, systemd::timerText(task).toStdString());
-
-    const ToolRun verify = runTool(
-        QStringLiteral("systemd-analyze"),
-        {QStringLiteral("verify"), QString::fromStdString(timer), QString::fromStdString(service)});
-    EXPECT_EQ(verify.exitCode, 0);
-    EXPECT_EQ(verify.out.trimmed().toStdString(), "") << "systemd complained";
+    for (const int interval : {360, 7 * 60, 5 * 60, 8784 * 60}) {
+        SCOPED_TRACE(interval);
+        task.intervalMinutes = interval;
+        testing::writeFile(timer,
+                           systemd::timerText(task, QDateTime::currentDateTime()).toStdString());
+        const ToolRun verify = runTool(QStringLiteral("systemd-analyze"),
+                                       {QStringLiteral("verify"), QString::fromStdString(timer),
+                                        QString::fromStdString(service)});
+        EXPECT_EQ(verify.exitCode, 0);
+        EXPECT_EQ(verify.out.trimmed().toStdString(), "") << "systemd complained";
+    }
 
     const QString serviceText = systemd::serviceText(task);
     QStringList exec =
@@ -85,7 +91,7 @@ TEST(SystemdUnits, SystemdAcceptsThemAndTheyKeepEveryCharacter) {
     EXPECT_EQ(exec, task.arguments);
     EXPECT_EQ(unitWords(unitValues(serviceText, QStringLiteral("Environment")).value(0), false),
               task.environment);
-    const QString timerText = systemd::timerText(task);
+    const QString timerText = systemd::timerText(task, QDateTime::currentDateTime());
     EXPECT_EQ(unitValues(timerText, QStringLiteral("Persistent")), QStringList{"true"});
     EXPECT_EQ(unitValues(timerText, QStringLiteral("Unit")),
               QStringList{task.name + QStringLiteral(".service")});
@@ -129,8 +135,11 @@ TEST_F(RealCrontab, TakesListsAndGivesBackTheTasks) {
     testing::TempDir tmp;
     QString error;
     std::vector<TaskSpec> tasks;
-    for (const auto& [suffix, minutes] :
-         {std::pair{"daily", 1440}, {"hours", 360}, {"weekly", 7 * 1440}, {"days", 2 * 1440}}) {
+    for (const auto& [suffix, minutes] : {std::pair{"daily", 1440},
+                                          {"hours", 360},
+                                          {"weekly", 7 * 1440},
+                                          {"weekdays", 7 * 60},
+                                          {"halfweek", 84 * 60}}) {
         TaskSpec t;
         t.name = QStringLiteral("Tidora-crontab-test-") + QLatin1String(suffix);
         t.program = QStringLiteral("/nonexistent/it's/tidora");
@@ -144,7 +153,7 @@ TEST_F(RealCrontab, TakesListsAndGivesBackTheTasks) {
     const QString withTasks = listed();
     for (const TaskSpec& t : tasks) {
         SCOPED_TRACE(t.name.toStdString());
-        const std::optional<TaskSpec> back = crontab::readTask(t.name, error);
+        const std::optional<TaskSpec> back = crontab::readTask(t.name, 4, error);
         ASSERT_TRUE(back) << error.toStdString();
         EXPECT_TRUE(withTasks.contains(t.name));
         EXPECT_EQ(back->program, t.program);
@@ -152,13 +161,52 @@ TEST_F(RealCrontab, TakesListsAndGivesBackTheTasks) {
         EXPECT_EQ(back->environment, t.environment);
         EXPECT_EQ(back->intervalMinutes, t.intervalMinutes);
         EXPECT_TRUE(back->enabled);
+        ASSERT_EQ(back->nextRuns.size(), 4u);
+        for (size_t i = 1; i < back->nextRuns.size(); ++i) {
+            EXPECT_EQ(testing::wallClockSeconds(back->nextRuns[i - 1], back->nextRuns[i]),
+                      qint64{t.intervalMinutes} * 60);
+        }
     }
     ASSERT_TRUE(crontab::setTaskEnabled(tasks[0].name, false, error)) << error.toStdString();
-    EXPECT_FALSE(crontab::readTask(tasks[0].name, error)->enabled);
+    EXPECT_FALSE(crontab::readTask(tasks[0].name, 1, error)->enabled);
     for (const TaskSpec& t : tasks) {
         ASSERT_TRUE(crontab::deleteTask(t.name, error)) << error.toStdString();
     }
     EXPECT_EQ(listed(), original_.value_or(QString()));
+}
+
+// An interval no crontab line keeps is refused before the crontab is touched, naming the nearest
+// ones that are kept.
+TEST_F(RealCrontab, RefusesIntervalsItCannotKeep) {
+    TaskSpec t;
+    t.name = QStringLiteral("Tidora-crontab-test-refused");
+    t.program = QStringLiteral("/nonexistent/tidora");
+    t.start = QDateTime::currentDateTime();
+    for (const auto& [hours, why] :
+         {std::pair{5, "every 5 hours cannot be kept by cron; the nearest that can: 4 or 6 hours"},
+          {48, "every 48 hours cannot be kept by cron; the nearest that can: 42 or 56 hours"},
+          {8784, "every 8784 hours cannot be kept by cron; the nearest that can: 168 hours"}}) {
+        t.intervalMinutes = hours * 60;
+        QString error;
+        EXPECT_FALSE(crontab::writeTask(t, error));
+        EXPECT_EQ(error.toStdString(), why);
+    }
+    if (original_) {
+        EXPECT_EQ(listed(), *original_);
+    } else {
+        EXPECT_TRUE(listed().contains(QStringLiteral("no crontab for"))) << "none made";
+    }
+}
+
+// Time spans as systemctl show writes them (NextElapseUSecMonotonic).
+TEST(SystemdUnits, TimeSpansReadAsSystemctlWritesThem) {
+    EXPECT_EQ(timespanMicroseconds(QStringLiteral("12min 39.192323s")), 759192323);
+    EXPECT_EQ(timespanMicroseconds(QStringLiteral("1w 2d 3h")), qint64{9 * 24 + 3} * 3600000000);
+    EXPECT_EQ(timespanMicroseconds(QStringLiteral("1y 1month")), qint64{34187400} * 1000000);
+    EXPECT_EQ(timespanMicroseconds(QStringLiteral("500ms 3us")), 500003);
+    for (const char* none : {"infinity", "", "0", "5 min", "3x"}) {
+        EXPECT_FALSE(timespanMicroseconds(QLatin1String(none))) << none;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tidora::tasklib {
+
+// The first count starts after the moment that cron makes of crontab lines' five time fields
+// ("m h dom mon dow"), local time, looking eight years ahead. Cron's own rules: '*', numbers,
+// ranges, steps ("*/2", "1-9/2") and lists, three-letter names of months and weekdays; 0 and 7
+// are Sunday; a day field that begins with '*' is unrestricted, and when neither day field is, a
+// day matching either one counts. nullopt when a line's fields are not cron's.
+std::optional<std::vector<QDateTime>> cronStarts(const QStringList& times, const QDateTime& after,
+                                                 int count);
+
+}  // namespace tidora::tasklib
