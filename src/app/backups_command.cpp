@@ -75,7 +75,9 @@ QString lineText(const BackupLine& l) {
                    QStringLiteral("  ");
     text += l.error.isEmpty() ? QStringLiteral("%1 keys, %2 values").arg(l.keys).arg(l.values)
                               : QStringLiteral("unreadable: ") + l.error;
-    text += QStringLiteral(", ") + helpers::SizeToStr(2, l.file.size);
+    // SizeToStr gives a size below 1 Kb as a bare number.
+    text += QStringLiteral(", ") + (l.file.size < 1024 ? QStringLiteral("%1 bytes").arg(l.file.size)
+                                                       : helpers::SizeToStr(2, l.file.size));
     if (l.entry) {
         text +=
             QStringLiteral(", history entry %1 of %2").arg(l.entry->NUM).arg(l.entry->DT.left(19));

@@ -9,8 +9,7 @@ namespace tidora::platform {
 namespace {
 
 constexpr std::u16string_view kHeader = u"Windows Registry Editor Version 5.00";
-// Windows' limits: a key name of 255 characters, a value name of 16 383.
-constexpr size_t kMaxKeyNameUnits = 255;
+// Windows' limit on a value name.
 constexpr size_t kMaxValueNameUnits = 16383;
 // Where regedit breaks a long hex list onto the next line.
 constexpr size_t kHexLineWidth = 76;
@@ -301,6 +300,10 @@ bool Reader::readKey(std::u16string_view line) {
         }
         begin = end + 1;
     }
+    // Such a name would come back with U+FFFD in place of the surrogate: another key.
+    if (!isValidUtf16(rest)) {
+        return fail("a key name with a lone UTF-16 surrogate, which cannot be restored as it is");
+    }
     std::string path = utf16ToUtf8(rest);
     const auto id = std::make_pair(root->root, upperCase(path));
     const auto found = keyIndex_.find(id);
@@ -379,6 +382,10 @@ bool Reader::readValue(std::u16string_view line) {
         }
         if (name.size() > kMaxValueNameUnits) {
             return fail("a value name longer than 16383 characters");
+        }
+        if (!isValidUtf16(name)) {
+            return fail(
+                "a value name with a lone UTF-16 surrogate, which cannot be restored as it is");
         }
         value.name = utf16ToUtf8(name);
     }

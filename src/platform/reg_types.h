@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ enum class RegRoot : int {
     CurrentConfig = 5,
     DynData = 6,
 };
+
+// The longest key name, in UTF-16 units: Windows' limit. Wine's server loads names of up to 256
+// units and drops a key with a longer name, which its next save then loses for good.
+inline constexpr size_t kMaxKeyNameUnits = 255;
 
 // Windows value type numbers; any other number is kept as it is.
 namespace RegType {

@@ -113,6 +113,21 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool isValidUtf16(std::u16string_view units) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
+            return false;
+        }
+        if (units[i] >= 0xD800 && units[i] <= 0xDBFF) {
+            if (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
+}
+
 char32_t upperChar(char32_t c) {
     if (c < 0x80) {
         return (c >= 'a' && c <= 'z') ? c - 32 : c;

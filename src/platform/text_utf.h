@@ -9,6 +9,8 @@ namespace tidora::platform {
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
 bool isValidUtf8(std::string_view bytes);
+// Whether every surrogate stands in a pair: a lone one has no UTF-8 form.
+bool isValidUtf16(std::u16string_view units);
 
 // Windows-style case-insensitive comparison of UTF-8 names: simple one-to-one upper-casing of
 // Latin, Greek and Cyrillic letters (what file and key names in practice hold).

@@ -58,7 +58,13 @@ TEST(CliBackups, ACleaningsBackupIsListedAndRestored) {
     EXPECT_EQ(backup.value("historyNumber").toInt(), 1);
     EXPECT_GT(backup.value("size").toInt(), 100);
     const std::string name = backup.value("name").toString().toStdString();
-    EXPECT_NE(p.run("backups").out.find(name + "  "), std::string::npos);
+    const std::string line = p.run("backups").out;
+    EXPECT_NE(line.find(name + "  "), std::string::npos) << line;
+    // The backup is smaller than 1 Kb: its size says bytes.
+    ASSERT_LT(backup.value("size").toInt(), 1024);
+    EXPECT_NE(line.find(", " + std::to_string(backup.value("size").toInt()) + " bytes"),
+              std::string::npos)
+        << line;
 
     const CliRun restored = p.run("restore " + name);
     EXPECT_EQ(restored.exitCode, 0) << restored.out;

@@ -140,6 +140,15 @@ TEST(RegFile, RefusesWhatItCannotRestoreAndSaysWhere) {
         {head + "\"V\"=str(2):\"x\"\r\n", "unknown value data"},
         {head + "\"V\"\r\n", "'=' expected"},
         {head + "garbage\r\n", "line 4: neither"},
+        // A lone surrogate would come back as U+FFFD: another name than the file's.
+        {utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\xD800]\r\n"),
+         "line 3: a key name with a lone UTF-16 surrogate"},
+        {utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\\xDC00"
+               u"A]\r\n"),
+         "line 3: a key name with a lone UTF-16 surrogate"},
+        {utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n"
+               u"\"V\xDBFF\"=\"x\"\r\n"),
+         "line 4: a value name with a lone UTF-16 surrogate"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -147,6 +156,14 @@ TEST(RegFile, RefusesWhatItCannotRestoreAndSaysWhere) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.text << " -> " << error;
     }
     std::string error;
+    // A surrogate pair is a character like any other.
+    const auto paired = parseRegFile(
+        utf16(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A\xD83D\xDE00]\r\n"
+              u"\"V\xD83D\xDE00\"=\"x\"\r\n"),
+        &error);
+    ASSERT_TRUE(paired) << error;
+    EXPECT_EQ(paired->front().path, "A\xF0\x9F\x98\x80");
+    EXPECT_EQ(paired->front().values.front().name, "V\xF0\x9F\x98\x80");
     EXPECT_FALSE(parseRegFile("\xFF\xFE\x41", &error));
     EXPECT_FALSE(parseRegFile("Windows Registry Editor Version 5.00\xFF\r\n", &error));
 }

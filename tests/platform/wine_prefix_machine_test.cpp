@@ -177,6 +177,78 @@ TEST_F(WinePrefixMachineTest, RegistryRootsMergeAndLinks) {
     EXPECT_FALSE(m->keyExists(RegRoot::CurrentUser, "Software\\Classes\\.txt"));
 }
 
+// Wine's server loads a key name of at most 256 UTF-16 units and drops a key with a longer one,
+// which its next save loses for good; Windows allows 255. A root with no place in the hives says
+// which root it is.
+TEST_F(WinePrefixMachineTest, AKeyWineWouldDropOrNoHiveHoldsIsRefusedAndSaysWhy) {
+    auto m = openAcme();
+    ASSERT_TRUE(m);
+    const std::string smile = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    const struct {
+        std::string name;
+        bool created;
+    } names[] = {
+        {std::string(255, 'k'), true},
+        {std::string(253, 'e') + smile, true},
+        {std::string(256, 'k'), false},
+        {std::string(254, 'e') + smile, false},
+        {std::string(300, 'k') + "\\Below", false},
+    };
+    for (const auto& n : names) {
+        const std::string key = "Software\\Acme\\" + n.name;
+        const OpResult created =
+            m->setValue(RegRoot::CurrentUser, key, RegValue::fromDword("N", 1));
+        EXPECT_EQ(static_cast<bool>(created), n.created) << n.name.size();
+        EXPECT_EQ(m->keyExists(RegRoot::CurrentUser, key), n.created) << n.name.size();
+        if (!n.created) {
+            EXPECT_NE(created.error().find("more than the 255 a key name may have"),
+                      std::string::npos)
+                << created.error();
+        }
+    }
+    ASSERT_TRUE(m->deleteKeyTree(RegRoot::CurrentUser, "Software\\Acme\\" + names[0].name));
+    ASSERT_TRUE(m->deleteKeyTree(RegRoot::CurrentUser, "Software\\Acme\\" + names[1].name));
+
+    const std::string sid(testing::kUserSid);
+    const struct {
+        RegRoot root;
+        const char* key;
+        std::string says;
+    } outside[] = {
+        {RegRoot::Users, "",
+         "HKEY_USERS holds no values of its own, only the users' hives (.DEFAULT and " + sid + ")"},
+        {RegRoot::Users, "S-1-5-21-9\\Software",
+         "HKEY_USERS\\S-1-5-21-9 is no hive of this prefix, which has .DEFAULT and " + sid},
+        {RegRoot::PerformanceData, "Counters", "HKEY_PERFORMANCE_DATA is empty"},
+    };
+    for (const auto& o : outside) {
+        const OpResult refused = m->setValue(o.root, o.key, RegValue::fromDword("N", 1));
+        EXPECT_FALSE(refused) << o.key;
+        EXPECT_NE(refused.error().find(o.says), std::string::npos) << refused.error();
+    }
+    expectAcmeUntouched(*m);
+}
+
+// HKCC is the current hardware profile's key, which Wine creates when a program opens the root and
+// it is missing: a write into HKCC creates it too.
+TEST_F(WinePrefixMachineTest, AWriteIntoTheConfigurationRootCreatesItsMissingKey) {
+    PrefixBuilder b(prefix());
+    b.fresh();
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    const std::string profile = "System\\CurrentControlSet\\Hardware Profiles\\Current";
+    ASSERT_FALSE(m->keyExists(RegRoot::LocalMachine, profile));
+    const OpResult written = m->setValue(RegRoot::CurrentConfig, "Software\\Tidora",
+                                         RegValue::fromString("Where", "here"));
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(m->value(RegRoot::CurrentConfig, "Software\\Tidora", "Where")->text(), "here");
+    std::string error;
+    const auto again = WinePrefixMachine::open(prefix(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->value(RegRoot::LocalMachine, profile + "\\Software\\Tidora", "Where")->text(),
+              "here");
+}
+
 TEST_F(WinePrefixMachineTest, WritesPersistKeepABackupAndFollowTheDisk) {
     auto m = openAcme();
     ASSERT_TRUE(m);

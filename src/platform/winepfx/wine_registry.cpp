@@ -488,7 +488,7 @@ OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
     auto components = splitKey(key);
     const auto candidates = bases(root, components);
     if (candidates.empty()) {
-        return OpResult::failure("the registry root of " + std::string(key) + " cannot be changed");
+        return OpResult::failure(outsideTheHives(root, key));
     }
     // HKCR writes go to the per-user classes when the key is there, else to the machine's.
     std::optional<Location> target;
@@ -502,10 +502,24 @@ OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
         if (!create) {
             return OpResult::failure("registry key not found: " + std::string(key));
         }
+        // A root's own key that is missing (HKCC's hardware profile) is created, as Wine
+        // creates it when a program opens the root.
+        if (const auto& hive = files_[createIn.hive].hive; hive && !hive->find(createIn.path)) {
+            auto below = splitKey(createIn.path);
+            components.insert(components.begin(), below.begin(), below.end());
+            createIn.path.clear();
+        }
         const Walk w = walk(createIn, components, true);
         if (!w.reached) {
             return OpResult::failure("registry hive " + std::string(kHiveNames[createIn.hive]) +
                                      " cannot be read: " + files_[createIn.hive].error);
+        }
+        for (size_t i = w.matched; i < components.size(); ++i) {
+            if (const size_t units = utf8ToUtf16(components[i]).size(); units > kMaxKeyNameUnits) {
+                return OpResult::failure(
+                    "a key name of " + std::to_string(units) + " characters, more than the " +
+                    std::to_string(kMaxKeyNameUnits) + " a key name may have: " + std::string(key));
+            }
         }
         const std::string path = childPath(w.reached->path, joinKey(components, w.matched));
         Hive& hive = *files_[w.reached->hive].hive;
@@ -518,6 +532,23 @@ OpResult WineRegistry::change(RegRoot root, std::string_view key, bool create,
         return applied;
     }
     return saveOrHold(target->hive);
+}
+
+std::string WineRegistry::outsideTheHives(RegRoot root, std::string_view key) const {
+    if (root == RegRoot::Users) {
+        std::string hives;
+        for (const std::string& name : usersRootSubkeys({}).value_or(std::vector<std::string>())) {
+            hives += (hives.empty() ? "" : " and ") + name;
+        }
+        const auto parts = splitKey(key);
+        return parts.empty()
+                   ? "HKEY_USERS holds no values of its own, only the users' hives (" + hives + ")"
+                   : "HKEY_USERS\\" + parts.front() + " is no hive of this prefix, which has " +
+                         hives;
+    }
+    return std::string(root == RegRoot::PerformanceData ? "HKEY_PERFORMANCE_DATA"
+                                                        : "HKEY_DYN_DATA") +
+           " is empty and cannot be changed";
 }
 
 OpResult WineRegistry::createKey(RegRoot root, std::string_view key) {

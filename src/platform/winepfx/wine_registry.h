@@ -105,6 +105,8 @@ private:
     // In the hives as they are in memory: callers refresh them first.
     std::vector<Location> findAll(RegRoot root, std::string_view key) const;
     std::optional<std::vector<std::string>> usersRootSubkeys(std::string_view key) const;
+    // Why a key of that root has no place in the hives (HKU beyond its hives, HKPD, HKDD).
+    std::string outsideTheHives(RegRoot root, std::string_view key) const;
     OpResult change(RegRoot root, std::string_view key, bool create,
                     const std::function<OpResult(Hive&, Hive::NodeId, FileTime)>& apply);
     // Saves the hive now, or marks it for saveHeldChanges while changes are held.
