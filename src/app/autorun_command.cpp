@@ -130,8 +130,11 @@ const CliCommand& autorunCommand() {
             "Lists the entries of the run keys and the ones switched off. 'autorun off NAME'\n"
             "switches an entry off so that it no longer runs, 'autorun on NAME' back on. Wine\n"
             "runs every Run entry at wineboot whatever StartupApproved says, so on a prefix the\n"
-            "value moves into the record of disabled entries (startupreg) and back. A NAME\n"
-            "that two run keys share is given with its key: HKCU\\Software\\...\\Run\\NAME."),
+            "value moves into the record of disabled entries (startupreg) and back, its name\n"
+            "kept exactly, spaces included (quote it). A record is a key named after the entry;\n"
+            "a name a key cannot have (over 255 characters, or with a \"\\\") gets its start and\n"
+            "a digest. A NAME that two run keys share is given with its key:\n"
+            "HKCU\\Software\\...\\Run\\NAME."),
         QStringLiteral("[off|on NAME]"),
         {prefixOption(), jsonOption()},
         runAutorun,

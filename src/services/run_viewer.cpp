@@ -1,5 +1,6 @@
 #include "services/run_viewer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 
 #include "helpers/file_version.h"
@@ -17,13 +18,34 @@ using stores::TRunSwitchWay;
 
 const QString kYes = QStringLiteral("ДА");
 const QString kNo = QStringLiteral("НЕТ");
+// How much of a name that cannot be a key name its record's key keeps, to be recognised by.
+constexpr qsizetype kRecordNameStart = 100;
 
 std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
 QString textOf(const std::optional<RegValue>& v) {
-    return v && v->isString() ? QString::fromStdString(v->text()).trimmed() : QString();
+    return v && v->isString() ? QString::fromStdString(v->text()) : QString();
+}
+
+// The key of an entry's record: the entry's name where that can be a key name. A longer name, or
+// one with a "\" in it, gets its first characters and a digest of the whole name, the same for
+// every spelling of it that differs only in case, as the registry compares key names: a second
+// entry of that name still finds the first one's record. The record's "item" keeps the name.
+QString recordKeyName(const QString& name) {
+    if (name.size() <= static_cast<qsizetype>(platform::kMaxKeyNameUnits) &&
+        !name.contains(QLatin1Char('\\'))) {
+        return name;
+    }
+    QString start = name.left(kRecordNameStart);
+    if (start.back().isHighSurrogate()) {
+        start.chop(1);
+    }
+    start.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    const QByteArray digest =
+        QCryptographicHash::hash(name.toCaseFolded().toUtf8(), QCryptographicHash::Sha256);
+    return start + QStringLiteral(" #") + QString::fromLatin1(digest.toHex().left(16));
 }
 
 }  // namespace
@@ -55,8 +77,6 @@ QString MoveStatusText(int32_t status) {
             return QStringLiteral("Не удалось удалить параметр автозагрузки");
         case MoveStatus::RecordExists:
             return QStringLiteral("Элемент с таким именем уже отключен");
-        case MoveStatus::NameNotStorable:
-            return QStringLiteral("Имя содержит символ \"\\\"");
         case MoveStatus::NotAText:
             return QStringLiteral("Параметр автозагрузки не содержит команды");
         case MoveStatus::NoRecord:
@@ -207,14 +227,16 @@ bool TwRunViewer::ReadPassiveEntries() {
             return textOf(machine_.value(RegRoot::LocalMachine, recordKey, value));
         };
         TRunRow row;
-        row.VALUE = read("command");
-        row.ROOT_ID = read("hkey").isEmpty() ? -1 : helpers::RegPathRootIndex(read("hkey"));
+        row.VALUE = read("command").trimmed();
+        const QString hkey = read("hkey").trimmed();
+        row.ROOT_ID = hkey.isEmpty() ? -1 : helpers::RegPathRootIndex(hkey);
+        // The run value's name exactly, spaces included: switching on writes the value by it.
         row.NAME = read("item");
         row.RECORD = QString::fromStdString(name);
-        if (row.NAME.isEmpty()) {
+        if (row.NAME.trimmed().isEmpty()) {
             row.NAME = row.RECORD;
         }
-        row.KEY_NAME = read("key");
+        row.KEY_NAME = read("key").trimmed();
         row.FILE_NAME =
             row.VALUE.isEmpty() ? QString() : helpers::ExtractCommandPath(machine_, row.VALUE);
         versionTexts(row.FILE_NAME, row.CAPTION, row.PUBLISHER);
@@ -254,8 +276,9 @@ int32_t TwRunViewer::MoveTo(int32_t aID, bool apassiveFlag) {
     return status;
 }
 
-int32_t TwRunViewer::writeRecord(const TRunRow& row, const RegValue& command) {
-    const std::string key = utf8(PassPathStr + row.NAME);
+int32_t TwRunViewer::writeRecord(const TRunRow& row, const QString& record,
+                                 const RegValue& command) {
+    const std::string key = utf8(PassPathStr + record);
     if (const platform::OpResult created = machine_.createKey(RegRoot::LocalMachine, key);
         !created) {
         lastMoveError_ = QString::fromStdString(created.error());
@@ -298,12 +321,10 @@ int32_t TwRunViewer::writeRecord(const TRunRow& row, const RegValue& command) {
 
 int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
-    if (row.NAME.contains(QLatin1Char('\\'))) {
-        return MoveStatus::NameNotStorable;
-    }
+    const QString record = recordKeyName(row.NAME);
     // One record per name: a second entry of the same name (in another run key) would
     // overwrite the first one's record and lose it.
-    if (machine_.keyExists(RegRoot::LocalMachine, utf8(PassPathStr + row.NAME))) {
+    if (machine_.keyExists(RegRoot::LocalMachine, utf8(PassPathStr + record))) {
         return MoveStatus::RecordExists;
     }
     if (!machine_.keyExists(root, utf8(row.KEY_NAME))) {
@@ -316,18 +337,18 @@ int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
     if (!command->isString()) {
         return MoveStatus::NotAText;
     }
-    if (const int32_t written = writeRecord(row, *command); written < 0) {
+    if (const int32_t written = writeRecord(row, record, *command); written < 0) {
         return written;
     }
     if (const platform::OpResult deleted =
             machine_.deleteValue(root, utf8(row.KEY_NAME), utf8(row.NAME));
         !deleted) {
         lastMoveError_ = QString::fromStdString(deleted.error());
-        machine_.deleteKeyTree(RegRoot::LocalMachine, utf8(PassPathStr + row.NAME));
+        machine_.deleteKeyTree(RegRoot::LocalMachine, utf8(PassPathStr + record));
         return MoveStatus::RunValueNotRemoved;
     }
     row.ACTIVE = false;
-    row.RECORD = row.NAME;
+    row.RECORD = record;
     row.VALUE = QString::fromStdString(command->text());
     return 0;
 }
@@ -339,7 +360,7 @@ int32_t TwRunViewer::MoveToActive(TRunRow& row) {
     }
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
     const std::string recordKey =
-        utf8(PassPathStr + (row.RECORD.isEmpty() ? row.NAME : row.RECORD));
+        utf8(PassPathStr + (row.RECORD.isEmpty() ? recordKeyName(row.NAME) : row.RECORD));
     const auto recorded = machine_.value(RegRoot::LocalMachine, recordKey, "command");
     if (!recorded) {
         return MoveStatus::NoRecord;

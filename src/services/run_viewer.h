@@ -18,9 +18,8 @@ inline constexpr int32_t RecordKeyFailed = -200;
 inline constexpr int32_t RecordNotWritten = -201;
 inline constexpr int32_t RunKeyMissingOff = -21;
 inline constexpr int32_t RunValueNotRemoved = -22;
-inline constexpr int32_t RecordExists = -23;     // another entry of that name is switched off
-inline constexpr int32_t NameNotStorable = -24;  // a "\" in the name
-inline constexpr int32_t NotAText = -25;         // the run value holds no command text
+inline constexpr int32_t RecordExists = -23;  // another entry of that name is switched off
+inline constexpr int32_t NotAText = -25;      // the run value holds no command text
 inline constexpr int32_t NotFoundOn = -1000;
 inline constexpr int32_t NoNameOn = -101;  // -100 is the approval value not written
 inline constexpr int32_t NoRecord = -10;
@@ -72,7 +71,8 @@ private:
     // the record of a disabled entry and back.
     int32_t MoveToPassive(stores::TRunRow& row);
     int32_t MoveToActive(stores::TRunRow& row);
-    int32_t writeRecord(const stores::TRunRow& row, const platform::RegValue& command);
+    int32_t writeRecord(const stores::TRunRow& row, const QString& record,
+                        const platform::RegValue& command);
 
     platform::Machine& machine_;
     stores::TRunSwitchWay way_;

@@ -130,7 +130,6 @@ TEST_F(RunViewer, OffAndOnMoveTheValueThroughItsRecordWithItsType) {
 TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     b.value(kRun, RegValue::fromString("Dup", "C:\\Program Files\\Acme\\tray.exe"))
         .value(kMachineRun, RegValue::fromString("Dup", "C:\\Program Files\\Acme\\tray.exe -m"))
-        .value(kRun, RegValue::fromString("A\\B", "C:\\Program Files\\Acme\\tray.exe -b"))
         .value(kRecords + "\\NoKey", RegValue::fromString("command", "C:\\nokey.exe"))
         .value(kRecords + "\\NoKey", RegValue::fromString("hkey", "HKCU"));
     TwRunViewer& v = open();
@@ -139,8 +138,6 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     EXPECT_EQ(v.MoveTo(static_cast<int32_t>(row("Dup", 2)->ID), true), MoveStatus::RecordExists);
     EXPECT_TRUE(machine->value(RegRoot::LocalMachine, kRunKey, "Dup"));
     EXPECT_TRUE(row("Dup", 2)->ACTIVE);
-    EXPECT_EQ(v.MoveTo(static_cast<int32_t>(row("A\\B")->ID), true), MoveStatus::NameNotStorable);
-    EXPECT_TRUE(machine->value(RegRoot::CurrentUser, kRunKey, "A\\B"));
     // A record that names no run key is not switched on at the root of its hive.
     const TRunRow* noKey = row("NoKey");
     ASSERT_NE(noKey, nullptr);
@@ -163,6 +160,84 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     ASSERT_NE(off, nullptr);
     EXPECT_EQ(v.MoveTo(static_cast<int32_t>(off->ID), false), MoveStatus::RunValueExists);
     EXPECT_EQ(machine->value(RegRoot::CurrentUser, kRunKey, "Dup")->text(), "C:\\new.exe");
+}
+
+// A run value's name is kept exactly through off and on, also where it cannot be a key name (more
+// than 255 UTF-16 units, a "\" in it): its record then has a key name made from it, always the
+// same one, and keeps the whole name in "item".
+TEST_F(RunViewer, EveryNameComesBackExactlyThroughItsRecord) {
+    const QString names[] = {
+        QStringLiteral(" lead"),
+        QStringLiteral("trail  "),
+        QStringLiteral("A\\B"),
+        QString(255, u'x'),
+        QString(256, u'L'),
+        QString(300, u'\u0416'),
+        QString(200, u'p') + QStringLiteral("\\") + QString(200, u'q') +
+            QStringLiteral("\U0001F600"),
+    };
+    const std::string command = "\"C:\\Program Files\\Acme\\tray.exe\" /min";
+    for (const QString& name : names) {
+        b.value(kRun, RegValue::fromString(name.toStdString(), command));
+    }
+    TwRunViewer& v = open();
+    const std::string records = kRecords.substr(5);
+    QStringList recordKeys;
+    for (const QString& name : names) {
+        ASSERT_NE(row(name), nullptr) << name.size();
+        ASSERT_EQ(v.MoveTo(static_cast<int32_t>(row(name)->ID), true), 0)
+            << name.size() << ": " << v.LastMoveError().toStdString();
+        EXPECT_FALSE(machine->value(RegRoot::CurrentUser, kRunKey, name.toStdString()));
+        const QString record = row(name)->RECORD;
+        EXPECT_LE(record.size(), 255) << name.size();
+        EXPECT_FALSE(record.contains(u'\\')) << name.size();
+        EXPECT_EQ(record == name, name.size() <= 255 && !name.contains(u'\\')) << name.size();
+        EXPECT_EQ(
+            machine->value(RegRoot::LocalMachine, records + "\\" + record.toStdString(), "item")
+                ->text(),
+            name.toStdString());
+        recordKeys.append(record);
+    }
+
+    // Read back from the files, every entry is listed by its name, off.
+    std::string error;
+    const auto reread = platform::winepfx::WinePrefixMachine::open(b.prefixDir(), &error);
+    ASSERT_TRUE(reread) << error;
+    TwRunViewer again(*reread, 7, 2, true, db.FDMemTable_Run);
+    again.LoadList();
+    for (const QString& name : names) {
+        ASSERT_NE(row(name), nullptr) << name.size();
+        EXPECT_FALSE(row(name)->ACTIVE) << name.size();
+    }
+    EXPECT_EQ(row(QStringLiteral("lead")), nullptr);
+
+    // The same name in another run key (its case changed) finds the first one's record.
+    const QString longName = names[5];
+    ASSERT_TRUE(reread->setValue(RegRoot::LocalMachine, kRunKey,
+                                 RegValue::fromString(longName.toLower().toStdString(), command)));
+    again.LoadList();
+    const TRunRow* second = row(longName.toLower(), 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(again.MoveTo(static_cast<int32_t>(second->ID), true), MoveStatus::RecordExists);
+    ASSERT_TRUE(
+        reread->deleteValue(RegRoot::LocalMachine, kRunKey, longName.toLower().toStdString()));
+
+    again.LoadList();
+    for (const QString& name : names) {
+        ASSERT_EQ(again.MoveTo(static_cast<int32_t>(row(name)->ID), false), 0)
+            << name.size() << ": " << again.LastMoveError().toStdString();
+        EXPECT_EQ(reread->value(RegRoot::CurrentUser, kRunKey, name.toStdString()),
+                  RegValue::fromString(name.toStdString(), command))
+            << name.size();
+    }
+    EXPECT_TRUE(reread->subkeyNames(RegRoot::LocalMachine, records)->empty());
+
+    // Off again, each goes to the same record key as the first time.
+    again.LoadList();
+    for (qsizetype i = 0; i < recordKeys.size(); ++i) {
+        ASSERT_EQ(again.MoveTo(static_cast<int32_t>(row(names[i])->ID), true), 0);
+        EXPECT_EQ(row(names[i])->RECORD, recordKeys[i]) << names[i].size();
+    }
 }
 
 // Windows 8 and later skip the Run entries StartupApproved marks off: there only the approval value
