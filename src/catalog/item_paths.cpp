@@ -2,6 +2,7 @@
 
 #include "catalog/catalog_items.h"
 #include "catalog/system_empty_keys.h"
+#include "catalog/system_values.h"
 #include "helpers/file_checks.h"
 #include "helpers/registry_access.h"
 #include "helpers/system_facts.h"
@@ -99,6 +100,15 @@ public:
     void excludeNames(std::initializer_list<const char*> names) {
         for (const char* name : names) {
             plain(except, text(name), true);
+        }
+    }
+
+    // The values the system writes itself below the keys this item searches.
+    void excludeSystemValues() {
+        for (const SystemValue& v : SystemValues()) {
+            if (list.contains(text(v.key), Qt::CaseInsensitive)) {
+                plain(except, text(v.key) + u'\\' + QString::fromUtf8(v.name), true);
+            }
         }
     }
 
@@ -371,6 +381,7 @@ void defineRegistry(DefinitionBuilder& b, int id) {
             break;
         case 105:
             b.searchKey("HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+            b.excludeSystemValues();
             break;
         case 106:
             b.searchKey(

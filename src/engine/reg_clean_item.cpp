@@ -48,7 +48,8 @@ void TRegCleanItem::runCheck(const QString& key, const helpers::TFoundCallback& 
             helpers::CheckClassHandlers(machine_, found);
             break;
         case 105:
-            helpers::CheckFonts(machine_, key, found);
+            // The catalog lists the values the system writes itself among the exclusions.
+            helpers::CheckFonts(machine_, key, ExceptList, found);
             break;
         case 106:
             if (key.contains(QLatin1String("appcompatflags"), Qt::CaseInsensitive)) {

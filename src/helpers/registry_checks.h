@@ -27,8 +27,11 @@ bool CheckFileExts(platform::Machine& machine, const QString& key, const TFoundC
 bool CheckEmptyClasses(platform::Machine& machine, const TFoundCallback& cb);
 // The DefaultIcon and shell\open\command keys of the classes that name a missing program.
 bool CheckClassHandlers(platform::Machine& machine, const TFoundCallback& cb);
-// The font values whose file (in the fonts folder when the data has no folder) is missing.
-bool CheckFonts(platform::Machine& machine, const QString& key, const TFoundCallback& cb);
+// The font values whose file (in the fonts folder when the data has no folder) is missing, but
+// for those of systemValues (the key, written like key, "\" and the value's name), which the
+// system itself writes.
+bool CheckFonts(platform::Machine& machine, const QString& key, const QStringList& systemValues,
+                const TFoundCallback& cb);
 // The App Paths subkeys whose default value names a missing file.
 bool CheckAppPaths(platform::Machine& machine, const QString& key, const TFoundCallback& cb);
 // The compatibility values whose name is the path of a missing file.

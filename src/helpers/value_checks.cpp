@@ -99,10 +99,14 @@ bool CheckKeyValues(platform::Machine& machine, int mode, int pID, const QString
                      0);
 }
 
-bool CheckFonts(platform::Machine& machine, const QString& key, const TFoundCallback& cb) {
+bool CheckFonts(platform::Machine& machine, const QString& key, const QStringList& systemValues,
+                const TFoundCallback& cb) {
     const auto folders = machine.fontFolders();
     return checkValues(
         machine, 1, key, cb, [&](const TRegistry& reg, const QString& name, QString&) {
+            if (systemValues.contains(key + u'\\' + name, Qt::CaseInsensitive)) {
+                return false;
+            }
             const QString data = ReadRegValueText(reg, name, QString());
             if (HasFolderPart(data)) {
                 return IsMissingFile(machine, data);

@@ -117,6 +117,22 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
     EXPECT_TRUE(p.machine->keyExists(RegRoot::CurrentUser, "Software\\UsedVendor"));
 }
 
+// Wine registers the MS Serif bitmap font of the code page without shipping its file: the fonts
+// item leaves that value alone, in any letter case, and still reports a font that is gone.
+TEST(RegItem, TheFontWineRegistersWithoutItsFileIsNoJunk) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    const std::string fonts = "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+    p.b.value(fonts, RegValue::fromString("ms serif", "serifer.fon"))
+        .value(fonts, RegValue::fromString("Gone (TrueType)", "gone.ttf"))
+        .write();
+    TRegCleanItem item(*p.machine, nullptr, 2, 1, 105, "RegFonts");
+    f.attach(item);
+    ASSERT_TRUE(item.AnalysisRun(0));
+    EXPECT_EQ(f.rows("Regs_T", "VALUE", 105), (Rows{{"Gone (TrueType)", 1}}));
+}
+
 // A link key is judged where its target lives: an empty key reached through a link too is
 // reported once, by its own path, and a link whose target is gone not at all. A row naming a link
 // is marked deleted only once the link itself is gone from the hive.

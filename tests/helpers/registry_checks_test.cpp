@@ -56,6 +56,12 @@ bool emptyKeys(platform::Machine& m, const QString& k, const TFoundCallback& cb)
         QString(junk::kVendors).toUpper() + u'\\' + QString(junk::kSystemMadeVendor).toLower();
     return CheckEmptyKeys(m, 1, k, {systemMade}, cb);
 }
+bool fontValues(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+    // Told in another letter case than the hive's.
+    const QString systemMade =
+        QString(junk::kFonts).toLower() + u'\\' + QString(junk::kSystemFont).toUpper();
+    return CheckFonts(m, k, {systemMade}, cb);
+}
 bool autoRun(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
     return CheckAutoRun(m, 1, k, cb);
 }
@@ -145,7 +151,7 @@ TEST_F(RegistryChecks, EachCheckReportsItsJunkAndLeavesTheLookAlikes) {
         {"fonts",
          junk::fonts,
          junk::kFonts,
-         CheckFonts,
+         fontValues,
          {fonts + "|Full (TrueType)|1|2", fonts + "|Gone (TrueType)|1|2"}},
         {"compatibility",
          junk::appCompat,
@@ -229,7 +235,7 @@ const std::vector<CheckRow>& allChecks() {
         {"extension keys", junk::kFileExts, CheckFileExts},
         {"empty classes", nullptr, emptyClasses},
         {"class handlers", nullptr, classHandlers},
-        {"fonts", junk::kFonts, CheckFonts},
+        {"fonts", junk::kFonts, fontValues},
         {"compatibility", junk::kLayers, CheckAppCompat},
         {"application paths", junk::kAppPaths, CheckAppPaths},
         {"help files", junk::kHelp, helpFiles},
