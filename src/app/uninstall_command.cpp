@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "app/cli_commands.h"
 #include "app/interrupt_guard.h"
@@ -27,6 +28,11 @@ QString outcomeText(const TUninstallOutcome& o) {
         case TUninstallResult::Unconfirmed:
             return QStringLiteral("the uninstaller ended (exit code %1), but ").arg(o.exitCode) +
                    o.message;
+        case TUninstallResult::StillRunning:
+            return QStringLiteral(
+                       "stopped waiting; the uninstaller (process %1) still runs, so whether the "
+                       "program is removed is not known")
+                .arg(o.pid);
         case TUninstallResult::NotListed:
             break;
     }
@@ -69,16 +75,44 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
             ids.push_back(matches[0]);
         }
     }
-    InterruptGuard interruptGuard;
+    // The first Ctrl+C starts no other uninstaller and says which one runs; a second one, or
+    // SIGTERM, stops waiting for it.
+    InterruptGuard interruptGuard(InterruptGuard::Termination::AsSecondCtrlC);
+    std::optional<services::RunningUninstaller> running;
+    size_t done = 0;
+    bool told = false;
+    services::UninstallWait wait;
+    wait.onStarted = [&](const services::RunningUninstaller& r) { running = r; };
+    wait.stopWaiting = [&] {
+        const int presses = InterruptGuard::presses();
+        if (presses == 1 && running && !told) {
+            told = true;
+            io.err << "tidora-cli: waiting for the uninstaller of "
+                   << running->progName.toStdString() << " (process " << running->pid << ") to end"
+                   << (done + 1 < ids.size() ? "; the programs after it will not be uninstalled"
+                                             : "")
+                   << ". Press Ctrl+C again to stop waiting; the uninstaller keeps running.\n"
+                   << std::flush;
+        }
+        return presses >= 2;
+    };
     const auto outcomes = services::UninstallPrograms(
         session->machine(), *programs->list, *programs->db, ids,
         args.isSet(QStringLiteral("quiet")), [] { return InterruptGuard::interrupted(); },
         [&](const TUninstallOutcome& o) {
+            running.reset();
+            ++done;
             io.out << (o.name + QStringLiteral(": ") + outcomeText(o)).toStdString() << '\n'
                    << std::flush;
-        });
-    if (outcomes.size() < ids.size()) {
-        io.err << "tidora-cli: cancelled; the uninstallers not yet started were not run\n";
+        },
+        wait);
+    const bool waitStopped = std::any_of(outcomes.begin(), outcomes.end(),
+                                         [](const TUninstallOutcome& o) { return o.waitStopped; });
+    if (waitStopped || outcomes.size() < ids.size()) {
+        io.err << "tidora-cli: cancelled"
+               << (outcomes.size() < ids.size() ? "; the uninstallers not yet started were not run"
+                                                : "")
+               << '\n';
         return kExitCancelled;
     }
     for (const TUninstallOutcome& o : outcomes) {
@@ -98,9 +132,14 @@ const CliCommand& uninstallCommand() {
         QStringLiteral("KEY... [--quiet] [--prefix DIR]"),
         QStringLiteral(
             "Runs the uninstaller of each program named by its KEY (as 'programs' shows it), one\n"
-            "after another, each to its end, under Wine for a prefix. A program counts as removed\n"
-            "only when its uninstall key is gone afterwards. Exit code 4 when a program could\n"
-            "not be removed; Ctrl+C lets the running uninstaller end and starts no other."),
+            "after another, each to its end, under Wine for a prefix. Only a Windows program is\n"
+            "started: an executable (PE) file or a .bat/.cmd batch file; a missing program is\n"
+            "refused as error 2, any other (a Unix program, say) as error 193. A program counts\n"
+            "as removed only when its uninstall key is gone afterwards. Exit code 4 when a\n"
+            "program could not be removed.\n"
+            "Ctrl+C lets the running uninstaller end, starts no other and says which one runs\n"
+            "(its name and process ID). A second Ctrl+C, or SIGTERM, stops waiting for it: the\n"
+            "uninstaller keeps running, its program stays listed, and the exit code is 3."),
         QStringLiteral("KEY..."),
         {prefixOption(),
          {{QStringLiteral("quiet")},

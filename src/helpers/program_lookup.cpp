@@ -8,6 +8,7 @@
 #include "helpers/path_vars.h"
 #include "helpers/registry_access.h"
 #include "helpers/system_facts.h"
+#include "platform/pe_resources.h"
 
 namespace tidora::helpers {
 namespace {
@@ -54,11 +55,13 @@ public:
         return true;
     }
 
-    bool registeredInAppPaths(const QString& name) const {
+    // The files the App Paths keys of the user and of the machine name for a bare name.
+    QStringList appPathsTargets(const QString& name) const {
         QStringList names{name};
         if (!hasExtension(name)) {
             names << name + ".exe";
         }
+        QStringList targets;
         for (const auto root : {platform::RegRoot::CurrentUser, platform::RegRoot::LocalMachine}) {
             for (const QString& n : names) {
                 const auto v = machine_.value(root, (kAppPathsKey + n).toStdString(), "");
@@ -67,12 +70,53 @@ public:
                 }
                 const QString target = ExpandPathVars(
                     machine_, QString::fromStdString(v->text()).remove('"').trimmed());
-                if (!target.isEmpty() && !IsMissingFile(machine_, target)) {
-                    return true;
+                if (!target.isEmpty()) {
+                    targets << target;
                 }
             }
         }
+        return targets;
+    }
+
+    bool registeredInAppPaths(const QString& name) const {
+        for (const QString& target : appPathsTargets(name)) {
+            if (!IsMissingFile(machine_, target)) {
+                return true;
+            }
+        }
         return false;
+    }
+
+    // The file itself or, without an extension, with the first extension of PATHEXT that names
+    // a file; empty when none does.
+    QString existingFile(const QString& file) {
+        if (isFile(file)) {
+            return file;
+        }
+        if (!hasExtension(file)) {
+            for (const QString& ext : extensions()) {
+                if (isFile(file + ext)) {
+                    return file + ext;
+                }
+            }
+        }
+        return {};
+    }
+
+    QString findBareName(const QString& name) {
+        for (const QString& target : appPathsTargets(name)) {
+            if (isFile(target)) {
+                return target;
+            }
+        }
+        for (const QString& folder : folders()) {
+            const QString found =
+                existingFile((folder.endsWith('\\') ? folder : folder + '\\') + name);
+            if (!found.isEmpty()) {
+                return found;
+            }
+        }
+        return {};
     }
 
     bool bareNameMissing(const QString& name) {
@@ -89,6 +133,11 @@ public:
     }
 
 private:
+    bool isFile(const QString& path) const {
+        const auto entry = machine_.stat(path.toStdString());
+        return entry && !entry->isDirectory();
+    }
+
     const QStringList& extensions() {
         if (!extensions_) {
             const auto pathExt = machine_.environmentVariable("PATHEXT");
@@ -148,6 +197,30 @@ bool IsProgramMissing(platform::Machine& machine, const QString& aProgram) {
         }
     }
     return true;
+}
+
+QString FindProgramFile(platform::Machine& machine, const QString& aProgram) {
+    const QString program = aProgram.trimmed();
+    if (program.isEmpty()) {
+        return {};
+    }
+    Search search(machine);
+    return HasFolderPart(program) ? search.existingFile(program) : search.findBareName(program);
+}
+
+bool IsWindowsProgramFile(const platform::Machine& machine, const QString& aFile) {
+    const qsizetype dot = aFile.lastIndexOf('.');
+    const QString extension = dot >= FileNameStart(aFile) ? aFile.mid(dot) : QString();
+    const std::string path = aFile.toStdString();
+    if (extension.compare(".bat", Qt::CaseInsensitive) == 0 ||
+        extension.compare(".cmd", Qt::CaseInsensitive) == 0) {
+        return machine.fileBytes(path, 0, 0).has_value();  // a regular file
+    }
+    constexpr size_t kDosHeaderSize = 64;
+    const auto dosHeader = machine.fileBytes(path, 0, kDosHeaderSize);
+    const auto peAt = dosHeader ? platform::peHeaderOffset(*dosHeader) : std::nullopt;
+    const auto signature = peAt ? machine.fileBytes(path, *peAt, 4) : std::nullopt;
+    return signature && platform::isPeSignature(*signature);
 }
 
 }  // namespace tidora::helpers

@@ -141,6 +141,11 @@ public:
     // the path itself on Windows, the Unix path inside a Wine prefix. nullopt for a path that is
     // not a local absolute path.
     virtual std::optional<std::string> localPath(std::string_view path) const = 0;
+    // Up to count bytes of a regular file from offset on (fewer where it ends), reached as a
+    // program start reaches it: a final symbolic link is followed. nullopt when the file cannot be
+    // read or is no regular file (a folder, a FIFO, a device).
+    virtual std::optional<std::string> fileBytes(std::string_view path, uint64_t offset,
+                                                 size_t count) const = 0;
     // The version resource of an executable or library; nullopt when the file cannot be read,
     // is not one or has none.
     virtual std::optional<PeVersionInfo> fileVersionInfo(std::string_view path) const = 0;

@@ -35,12 +35,17 @@ std::optional<std::pair<uint32_t, uint32_t>> directoryEntry(std::string_view tre
 
 }  // namespace
 
+std::optional<uint32_t> peHeaderOffset(std::string_view fileStart) {
+    return fileStart.starts_with("MZ") ? read32(fileStart, 0x3C) : std::nullopt;
+}
+
+bool isPeSignature(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("PE\0\0", 4));
+}
+
 std::optional<PeResources> PeResources::open(std::string_view file) {
-    if (!file.starts_with("MZ")) {
-        return std::nullopt;
-    }
-    const auto peAt = read32(file, 0x3C);
-    if (!peAt || !fits(file, *peAt, 24) || file.substr(*peAt, 4) != std::string_view("PE\0\0", 4)) {
+    const auto peAt = peHeaderOffset(file);
+    if (!peAt || !fits(file, *peAt, 24) || !isPeSignature(file.substr(*peAt))) {
         return std::nullopt;
     }
     const uint16_t sectionCount = u16At(file, *peAt + 6);

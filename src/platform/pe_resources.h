@@ -15,6 +15,12 @@ inline constexpr uint32_t GroupIcon = 14;
 inline constexpr uint32_t Version = 16;
 }  // namespace PeResourceType
 
+// Where the PE header of an executable or library begins (e_lfanew), as its MS-DOS header names
+// it; nullopt when the bytes do not start with a whole MS-DOS header ("MZ", 64 bytes).
+std::optional<uint32_t> peHeaderOffset(std::string_view fileStart);
+// Whether the bytes begin with the signature of a PE header, "PE\0\0".
+bool isPeSignature(std::string_view bytes);
+
 // The resource tree of a PE file (PE32 or PE32+). Every offset and size in it is checked
 // against the bytes: a damaged tree gives fewer resources, never a read past the end. The bytes
 // must outlive the object.

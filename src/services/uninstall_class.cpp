@@ -6,6 +6,7 @@
 
 #include "helpers/display_text.h"
 #include "helpers/file_checks.h"
+#include "helpers/missing_file.h"
 #include "helpers/path_vars.h"
 #include "helpers/program_lookup.h"
 #include "helpers/reg_paths.h"
@@ -29,11 +30,18 @@ const QString kInstallerProductKeys[] = {
 };
 constexpr int64_t kRefreshIntervalMs = 2000;
 constexpr int32_t kFileNotFound = 2;
+constexpr int32_t kBadExeFormat = 193;  // ERROR_BAD_EXE_FORMAT
 
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Whether a program path names a place where the system looks for a file: a bare name (searched
+// for) or a local absolute path. A relative path, a Unix path or a network path is none.
+bool isLookedFor(const platform::Machine& machine, const QString& program) {
+    return !helpers::HasFolderPart(program) || machine.localPath(program.toStdString());
 }
 
 }  // namespace
@@ -313,31 +321,49 @@ void TUninstallClass::AddingFindIconFromReg() {
     }
 }
 
-int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD) {
+int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD,
+                                   const UninstallWait& wait) {
     F_CurrErrorStr.clear();
     lastExitCode_ = -1;
+    lastPid_ = 0;
     // Installers write commands as REG_EXPAND_SZ ("%ProgramFiles%\App\unins000.exe"), which
     // the system expands before it starts them; wine would not.
     const TUninstallCommand command = SplitUninstallCommand(
         machine_, QString::fromStdString(machine_.expandEnvironment(aPrgCMD.toStdString())));
+    const QString file = helpers::FindProgramFile(machine_, command.program);
     int32_t code = 0;
     QString message;
+    bool waitStopped = false;
     if (command.program.trimmed().isEmpty()) {
         message = QStringLiteral("Ошибка команды запуска деинсталлятора");
-    } else if (helpers::IsProgramMissing(machine_, command.program)) {
+    } else if (helpers::IsProgramMissing(machine_, command.program) ||
+               (file.isEmpty() && isLookedFor(machine_, command.program))) {
         code = kFileNotFound;
         message = QStringLiteral("Не удается найти указанный файл.");
+    } else if (file.isEmpty() || !helpers::IsWindowsProgramFile(machine_, file)) {
+        // Wine would start a Unix program too, detached, and report it ended at once.
+        code = kBadExeFormat;
+        message = QStringLiteral("%1 не является приложением Win32.").arg(command.program);
     } else {
         std::vector<std::string> arguments;
         for (const QString& a : command.arguments) {
             arguments.push_back(a.toStdString());
         }
-        const platform::HostCommand host =
-            machine_.programCommand(command.program.toStdString(), arguments);
-        const THostRun run = RunHostCommand(host, -1);
+        const platform::HostCommand host = machine_.programCommand(file.toStdString(), arguments);
+        HostWait hostWait;
+        hostWait.onStarted = [&](int64_t pid) {
+            lastPid_ = pid;
+            if (wait.onStarted) {
+                wait.onStarted({aID, APrgName, pid});
+            }
+        };
+        hostWait.stopWaiting = wait.stopWaiting;
+        const THostRun run = RunHostCommand(host, hostWait);
         if (!run.started) {
             message = QStringLiteral("Не удается запустить %1: %2")
                           .arg(QString::fromStdString(host.program), run.startError);
+        } else if (run.waitStopped) {
+            waitStopped = true;
         } else {
             lastExitCode_ = run.exitCode;
         }
@@ -356,7 +382,7 @@ int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const Q
             OnUninstall(aID, APrgName);
         }
     });
-    return message.isEmpty() ? 1 : -1;
+    return !message.isEmpty() ? -1 : waitStopped ? 0 : 1;
 }
 
 }  // namespace tidora::services

@@ -30,6 +30,23 @@ struct TProgramSource {
     QString quietCommand;  // QuietUninstallString; empty when there is none
 };
 
+// An uninstaller that runs.
+struct RunningUninstaller {
+    int32_t progId = 0;
+    QString progName;
+    int64_t pid = 0;  // its process on the host
+};
+
+// How the caller follows an uninstaller; every part may be left empty. Both run on the thread
+// that runs the uninstaller.
+struct UninstallWait {
+    // Once the uninstaller runs.
+    std::function<void(const RunningUninstaller&)> onStarted;
+    // Asked while it runs, about every 50 ms (and while the registry settles afterwards): true
+    // stops waiting for it; it runs on. The window's and the command line's "stop waiting".
+    std::function<bool()> stopWaiting;
+};
+
 // The installed programs: a thread that reads the uninstall entries of the registry into the
 // working database through the storage callbacks, and starts uninstallers.
 //
@@ -54,10 +71,13 @@ public:
     // Reads all programs once, on the calling thread; nothing happens while a load runs.
     void LoadList();
     // Starts the uninstaller of a command, its environment variables expanded, and waits until it
-    // ends, on the calling thread:
-    // 1 when it ran, -1 when it could not be started (the reason in CurrErrorStr and UErrors;
-    // a missing program is error 2).
-    int32_t Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD);
+    // ends or wait.stopWaiting says to stop waiting, on the calling thread: 1 when it ended, 0
+    // when waiting for it stopped (it runs on), -1 when it was not started (the reason in
+    // CurrErrorStr and UErrors). Only a Windows program starts (IsWindowsProgramFile): a missing
+    // one is error 2, any other error 193. The file found is what runs, so a bare name runs the
+    // file the search found.
+    int32_t Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD,
+                      const UninstallWait& wait = {});
 
     bool IsExecuteFlag() const { return FIsExecuteFlag; }
     bool FillFlag() const { return FFillFlag; }
@@ -69,8 +89,11 @@ public:
     int32_t GetDurationInSec() const { return static_cast<int32_t>(FDuration / 1000); }
     // The error of the last Uninstall call; empty when it started.
     const QString& CurrErrorStr() const { return F_CurrErrorStr; }
-    // The exit code of the last uninstaller that ran; -1 when none ran or it crashed.
+    // The exit code of the last uninstaller that ran; -1 when none ran, it crashed or waiting
+    // for it stopped.
     int LastExitCode() const { return lastExitCode_; }
+    // The host process of the last uninstaller that started; 0 when none started.
+    int64_t LastPid() const { return lastPid_; }
     // Clears every storage callback but onOpenTable.
     void ResetParameterEvents();
     // Where the stored program with that ID was read from by the last load.
@@ -111,6 +134,7 @@ private:
     std::atomic<int64_t> FDuration = 0;  // ms
     QString F_CurrErrorStr;
     int lastExitCode_ = -1;
+    int64_t lastPid_ = 0;
 
     mutable std::mutex repeatMutex_;
     std::condition_variable repeatChanged_;

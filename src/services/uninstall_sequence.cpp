@@ -8,14 +8,20 @@ namespace {
 // Whether the key is still there once the machine has stored what the uninstaller changed;
 // nullopt when that cannot be told.
 std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSource& source,
-                                  QString& message) {
+                                  const std::function<bool()>& stopWaiting,
+                                  TUninstallOutcome& outcome) {
+    QString& message = outcome.message;
     if (const auto settle = machine.registrySettleCommand()) {
-        const THostRun run = RunHostCommand(*settle, kSettleTimeoutMs);
+        const THostRun run = RunHostCommand(*settle, {kSettleTimeoutMs, nullptr, stopWaiting});
         const QString program = QString::fromStdString(settle->program);
         // Whatever kept it from ending well, the registry may not be stored yet.
         QString why;
         if (!run.started) {
             why = QStringLiteral("the registry could not be checked: %1").arg(run.startError);
+        } else if (run.waitStopped) {
+            outcome.waitStopped = true;
+            why = QStringLiteral("the registry was not checked: waiting for %1 was stopped")
+                      .arg(program);
         } else if (!run.finished) {
             why = QStringLiteral(
                       "the registry could not be checked: %1 did not end (other programs "
@@ -39,7 +45,7 @@ std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSour
 std::vector<TUninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
     const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
-    const std::function<void(const TUninstallOutcome&)>& onDone) {
+    const std::function<void(const TUninstallOutcome&)>& onDone, const UninstallWait& wait) {
     std::vector<TUninstallOutcome> outcomes;
     programs.UErrors.clear();
     for (const int64_t id : progIds) {
@@ -58,13 +64,19 @@ std::vector<TUninstallOutcome> UninstallPrograms(
             outcome.name = row.ProgName;
             const QString command =
                 quiet && !source->quietCommand.isEmpty() ? source->quietCommand : row.ProgCmd;
-            if (programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command) < 0) {
+            const int32_t ran =
+                programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command, wait);
+            outcome.pid = programs.LastPid();
+            if (ran < 0) {
                 outcome.result = TUninstallResult::NotStarted;
                 outcome.message = programs.CurrErrorStr();
                 outcome.errorCode = programs.UErrors.back().eCode;
+            } else if (ran == 0) {
+                outcome.result = TUninstallResult::StillRunning;
+                outcome.waitStopped = true;
             } else {
                 outcome.exitCode = programs.LastExitCode();
-                const auto still = keyStillThere(machine, *source, outcome.message);
+                const auto still = keyStillThere(machine, *source, wait.stopWaiting, outcome);
                 outcome.result = !still   ? TUninstallResult::Unconfirmed
                                  : *still ? TUninstallResult::StillRegistered
                                           : TUninstallResult::Removed;
@@ -78,6 +90,9 @@ std::vector<TUninstallOutcome> UninstallPrograms(
         outcomes.push_back(outcome);
         if (onDone) {
             onDone(outcome);
+        }
+        if (outcome.waitStopped) {
+            break;
         }
     }
     return outcomes;

@@ -17,6 +17,7 @@ enum class TUninstallResult {
     StillRegistered,  // it ended, but the key is still there (cancelled, or it failed)
     NotStarted,       // it could not be started
     Unconfirmed,      // it ended, but the registry could not be read back to check
+    StillRunning,     // waiting for it was stopped: it runs on, and whether it removes is unknown
     NotListed,        // no such program in the list
 };
 
@@ -27,6 +28,10 @@ struct TUninstallOutcome {
     int exitCode = -1;
     int errorCode = 0;  // why it did not start, as the system numbers it (2: no such file)
     QString message;
+    int64_t pid = 0;  // the uninstaller's host process; 0 when none started
+    // Waiting was stopped: for the uninstaller (StillRunning) or for the registry to settle
+    // after it (Unconfirmed).
+    bool waitStopped = false;
 };
 
 // How long the machine's registry may take to settle after an uninstaller ended.
@@ -35,10 +40,11 @@ inline constexpr int kSettleTimeoutMs = 60000;
 // Runs the uninstallers of the programs with these IDs one after another, each to its end, on
 // the calling thread. quiet takes an entry's QuietUninstallString where it has one. A program's
 // row leaves the list only when its uninstall key is gone once the uninstaller ended and the
-// registry settled. stopRequested is asked before each program; onDone after each.
+// registry settled. stopRequested is asked before each program; onDone after each. wait follows
+// each uninstaller (TUninstallClass::Uninstall); once waiting was stopped, no other program runs.
 std::vector<TUninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
     const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
-    const std::function<void(const TUninstallOutcome&)>& onDone);
+    const std::function<void(const TUninstallOutcome&)>& onDone, const UninstallWait& wait = {});
 
 }  // namespace tidora::services

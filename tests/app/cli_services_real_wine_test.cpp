@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,30 @@ using platform::RegValue;
 const std::string kAppKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TidoraTestApp";
 const std::string kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Whether a process of the host runs (a zombie has ended).
+bool processRuns(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+        return false;
+    }
+    const char state = line[line.rfind(')') + 2];
+    return state != 'Z' && state != 'X';
+}
+
+// The command line of a process, its arguments joined by blanks.
+std::string commandLine(long pid) {
+    std::string text = testing::readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+// The process ID a text names as "(process N)"; 0 when it names none.
+long processNamed(const std::string& text) {
+    std::smatch m;
+    return std::regex_search(text, m, std::regex("\\(process ([0-9]+)\\)")) ? std::stol(m[1]) : 0;
+}
 
 class CliServicesOnRealWine : public ::testing::Test {
 protected:
@@ -83,27 +109,70 @@ protected:
     static CliRun cli(const std::string& arguments) {
         return runCli(arguments + " --prefix '" + wine_->dir() + "'", true, wine_->environment());
     }
-    // The tool as a terminal runs it, in a process group of its own, which gets SIGINT (as from
-    // Ctrl+C) once the file exists.
-    static CliRun cliInterruptedOnce(const std::string& arguments, const std::string& file) {
-        const testing::TempDir out;
-        const std::string command = "exec " + wine_->environment() + TIDORA_CLI_PATH + " " +
-                                    arguments + " --prefix '" + wine_->dir() + "' >'" +
-                                    (out / "out") + "' 2>&1";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+    // The tool as a terminal runs it: in a process group of its own (the terminal's foreground
+    // group, which Ctrl+C signals), its output and error output together in a file.
+    class CliProcess {
+    public:
+        explicit CliProcess(const std::string& arguments) {
+            const std::string command = "exec " + wine_->environment() + TIDORA_CLI_PATH + " " +
+                                        arguments + " --prefix '" + wine_->dir() + "' >'" +
+                                        (out_ / "out") + "' 2>&1";
+            pid_ = fork();
+            if (pid_ == 0) {
+                setpgid(0, 0);
+                execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            setpgid(pid_, pid_);
         }
-        setpgid(pid, pid);
+        CliProcess(const CliProcess&) = delete;
+        CliProcess& operator=(const CliProcess&) = delete;
+        ~CliProcess() {
+            if (pid_ > 0) {
+                kill(pid_, SIGKILL);
+                finish();
+            }
+        }
+        // Ctrl+C: SIGINT to the whole group.
+        void pressCtrlC() const { kill(-pid_, SIGINT); }
+        void terminate() const { kill(pid_, SIGTERM); }
+        std::string output() const {
+            return std::filesystem::exists(out_ / "out") ? testing::readFile(out_ / "out") : "";
+        }
+        // Whether the output holds the text within a minute.
+        bool says(const std::string& text) const {
+            for (int i = 0; i < 6000; ++i) {
+                if (output().find(text) != std::string::npos) {
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        }
+        // Waits for its end: how it ran.
+        CliRun finish() {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+            return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output()};
+        }
+
+    private:
+        testing::TempDir out_;
+        pid_t pid_ = -1;
+    };
+    static bool waitForFile(const std::string& file) {
         for (int i = 0; i < 6000 && !std::filesystem::exists(file); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        kill(-pid, SIGINT);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readFile(out / "out")};
+        return std::filesystem::exists(file);
+    }
+    // The tool, which gets Ctrl+C once the file exists.
+    static CliRun cliInterruptedOnce(const std::string& arguments, const std::string& file) {
+        CliProcess tool(arguments);
+        waitForFile(file);
+        tool.pressCtrlC();
+        return tool.finish();
     }
     // Our own writes, while no program of the prefix runs (the machine refuses them otherwise).
     static void setValue(RegRoot root, const std::string& key, const RegValue& value) {
@@ -112,6 +181,13 @@ protected:
         ASSERT_TRUE(machine) << error;
         const platform::OpResult written = machine->setValue(root, key, value);
         ASSERT_TRUE(written) << written.error();
+    }
+    static void deleteKey(RegRoot root, const std::string& key) {
+        std::string error;
+        const auto machine = platform::winepfx::WinePrefixMachine::open(wine_->dir(), &error);
+        ASSERT_TRUE(machine) << error;
+        const platform::OpResult deleted = machine->deleteKeyTree(root, key);
+        ASSERT_TRUE(deleted) << deleted.error();
     }
     static bool keyExists(RegRoot root, const std::string& key) {
         std::string error;
@@ -194,16 +270,118 @@ TEST_F(CliServicesOnRealWine, InstalledProgramIsListedAndLeavesOnlyWithItsUninst
               "Tidora Test App: not started (error 2): Не удается найти указанный файл.\n");
     EXPECT_EQ(appRows(), 1);
 
-    // The real uninstaller, which takes its time: Ctrl+C meanwhile lets it end, and the row goes
-    // once the key is gone.
+    // The real uninstaller, which takes its time: Ctrl+C meanwhile lets it end, saying which one
+    // it waits for, and the row goes once the key is gone.
     const CliRun removed =
         cliInterruptedOnce("uninstall TidoraTestApp", unixPath("markers/uninstalling"));
     EXPECT_EQ(removed.exitCode, 0) << removed.out;
-    EXPECT_EQ(removed.out, "Tidora Test App: removed\n");
+    EXPECT_EQ(removed.out, "tidora-cli: waiting for the uninstaller of Tidora Test App (process " +
+                               std::to_string(processNamed(removed.out)) +
+                               ") to end. Press Ctrl+C again to stop waiting; the uninstaller "
+                               "keeps running.\nTidora Test App: removed\n");
     EXPECT_EQ(appRows(), 0);
     EXPECT_FALSE(keyExists(RegRoot::LocalMachine, kAppKey));
     EXPECT_FALSE(std::filesystem::exists(unixPath("Program Files/Tidora Test App/test_app.exe")));
     EXPECT_TRUE(programWithKey("TidoraTestApp").isEmpty());
+}
+
+// Ctrl+C lets an uninstaller end, so one that never ends kept the tool waiting forever. The first
+// Ctrl+C says which uninstaller the tool waits for; a second one, or SIGTERM, stops waiting: the
+// uninstaller runs on and its program stays listed.
+TEST_F(CliServicesOnRealWine, AHungUninstallerIsLeftRunningAtASecondCtrlCOrSigterm) {
+    const std::string key =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TidoraHungApp";
+    setValue(RegRoot::LocalMachine, key, RegValue::fromString("DisplayName", "Tidora Hung App"));
+    setValue(RegRoot::LocalMachine, key,
+             RegValue::fromString("UninstallString", "\"C:\\setup\\test_uninst.exe\" /hang"));
+    const std::string hanging = unixPath("markers/hanging");
+    for (const bool bySigterm : {false, true}) {
+        SCOPED_TRACE(bySigterm ? "SIGTERM" : "Ctrl+C twice");
+        std::filesystem::remove(hanging);
+        // Whatever happens, the uninstaller does not outlive the case.
+        const struct StopsThePrefixPrograms {
+            ~StopsThePrefixPrograms() { wine_->run("wineserver -k"); }
+        } stops;
+        CliProcess tool("uninstall TidoraHungApp");
+        ASSERT_TRUE(waitForFile(hanging)) << tool.output();
+        std::string told;
+        if (bySigterm) {
+            tool.terminate();
+        } else {
+            tool.pressCtrlC();
+            ASSERT_TRUE(tool.says("again")) << tool.output();
+            told = tool.output();
+            tool.pressCtrlC();
+        }
+        const CliRun run = tool.finish();
+        EXPECT_EQ(run.exitCode, 3) << run.out;
+        const long pid = processNamed(run.out);
+        ASSERT_GT(pid, 0) << run.out;
+        const std::string process = "(process " + std::to_string(pid) + ")";
+        if (!bySigterm) {
+            EXPECT_EQ(told, "tidora-cli: waiting for the uninstaller of Tidora Hung App " +
+                                process +
+                                " to end. Press Ctrl+C again to stop waiting; the uninstaller "
+                                "keeps running.\n");
+        }
+        EXPECT_EQ(run.out, told + "Tidora Hung App: stopped waiting; the uninstaller " + process +
+                               " still runs, so whether the program is removed is not known\n"
+                               "tidora-cli: cancelled\n");
+        // The uninstaller itself, not a process that started it.
+        EXPECT_TRUE(processRuns(pid)) << run.out;
+        EXPECT_NE(commandLine(pid).find("C:\\setup\\test_uninst.exe /hang"), std::string::npos)
+            << commandLine(pid);
+        // The program stays listed, and the tool runs again while the uninstaller runs on.
+        EXPECT_FALSE(programWithKey("TidoraHungApp").isEmpty());
+        kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    ASSERT_EQ(wine_->run("wineserver -w"), 0);
+    deleteKey(RegRoot::LocalMachine, key);
+}
+
+// Wine starts a Unix program too, detached, so its uninstaller seemed to end at once. Only a
+// Windows program runs: a PE image, a batch file (through cmd), and a bare name as the system
+// finds it (Wine's cmd.exe in system32 is the PE stub of a builtin).
+TEST_F(CliServicesOnRealWine, OnlyWindowsProgramsRunAsUninstallers) {
+    const testing::TempDir host;
+    testing::writeFile(unixPath("setup/uninst.bat"), "@exit /b 5\r\n");
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const struct {
+        const char* key;
+        const char* name;
+        std::string command;
+    } entries[] = {
+        {"TidoraUnixPath", "Tidora Unix Path", "/bin/touch " + host / "unix"},
+        {"TidoraDriveZ", "Tidora Drive Z", "Z:\\bin\\touch " + host / "z"},
+        {"TidoraBatch", "Tidora Batch", "\"C:\\setup\\uninst.bat\" /S"},
+        {"TidoraSystemName", "Tidora System Name", "cmd /c exit 3"},
+    };
+    std::string keys;
+    for (const auto& e : entries) {
+        setValue(RegRoot::LocalMachine, uninstall + e.key,
+                 RegValue::fromString("DisplayName", e.name));
+        setValue(RegRoot::LocalMachine, uninstall + e.key,
+                 RegValue::fromString("UninstallString", e.command));
+        keys += std::string(" ") + e.key;
+    }
+    const CliRun run = cli("uninstall" + keys);
+    EXPECT_EQ(run.exitCode, 4) << run.out;
+    EXPECT_EQ(run.out,
+              "Tidora Unix Path: not started (error 193): /bin/touch не является приложением "
+              "Win32.\n"
+              "Tidora Drive Z: not started (error 193): Z:\\bin\\touch не является приложением "
+              "Win32.\n"
+              "Tidora Batch: the uninstaller ended (exit code 5) but the program is still "
+              "installed\n"
+              "Tidora System Name: the uninstaller ended (exit code 3) but the program is still "
+              "installed\n");
+    ASSERT_EQ(wine_->run("wineserver -w"), 0);
+    EXPECT_FALSE(std::filesystem::exists(host / "unix"));
+    EXPECT_FALSE(std::filesystem::exists(host / "z"));
+    for (const auto& e : entries) {
+        EXPECT_FALSE(programWithKey(e.key).isEmpty()) << e.key;
+        deleteKey(RegRoot::LocalMachine, uninstall + e.key);
+    }
 }
 
 // Wine starts the Run entries at wineboot; each writes its name into the marker file.

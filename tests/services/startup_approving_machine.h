@@ -83,6 +83,10 @@ public:
     std::optional<std::string> localPath(std::string_view p) const override {
         return m_->localPath(p);
     }
+    std::optional<std::string> fileBytes(std::string_view p, uint64_t offset,
+                                         size_t count) const override {
+        return m_->fileBytes(p, offset, count);
+    }
     std::optional<platform::PeVersionInfo> fileVersionInfo(std::string_view p) const override {
         return m_->fileVersionInfo(p);
     }

@@ -1,4 +1,8 @@
+#include <filesystem>
+#include <map>
+
 #include "fixtures/other_user.h"
+#include "fixtures/pe_bytes.h"
 #include "fixtures/qstring_print.h"
 #include "fixtures/real_wine_prefix.h"
 #include "services/services_fixture.h"
@@ -61,6 +65,69 @@ TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
                     .empty());
 }
 
+// Wine starts a Unix program as well as a Windows one, detached, so its uninstaller would seem to
+// end at once. Only a Windows program runs; nothing else is started, wherever it lies.
+TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
+    const testing::TempDir host;
+    testing::writeFile(host / "tool", std::string("\x7f"
+                                                  "ELF\x02\x01\x01\0",
+                                                  8));
+    // An MS-DOS header whose e_lfanew leads to no PE header.
+    std::string dosOnly(64, '\0');
+    dosOnly[0] = 'M';
+    dosOnly[1] = 'Z';
+    dosOnly[0x3C] = 0x40;
+    dosOnly += "NE";
+    const std::map<std::string, std::string> commands{
+        {"Text", "\"C:\\Program Files\\Text\\uninst.exe\" /S"},
+        {"Stub", "\"C:\\Program Files\\Stub\\uninst.exe\""},
+        {"Dos", "C:\\Program Files\\Dos\\uninst"},  // found as uninst.exe
+        {"Unix", "/bin/touch " + host / "touched"},
+        {"ZDrive", "Z:" + QString::fromStdString(host / "tool").replace('/', '\\').toStdString()},
+    };
+    b.drive('z', "/", "")
+        .file("C:\\Program Files\\Text\\uninst.exe", "echo this is no program")
+        .file("C:\\Program Files\\Stub\\uninst.exe", "MZ")
+        .file("C:\\Program Files\\Dos\\uninst.exe", dosOnly);
+    for (const auto& [name, command] : commands) {
+        b.value(kUninstall + "\\" + name, RegValue::fromString("DisplayName", name))
+            .value(kUninstall + "\\" + name, RegValue::fromString("UninstallString", command));
+    }
+    openMachine();
+    TUninstallClass list(*machine, db.d_UninstallParameters);
+    list.LoadList();
+    std::vector<int64_t> ids;
+    for (const stores::TProgramRow& row : db.ProgramsView().rows) {
+        ids.push_back(row.ProgID);
+    }
+    ASSERT_EQ(ids.size(), commands.size());
+
+    const auto outcomes = UninstallPrograms(*machine, list, db, ids, false, nullptr, nullptr);
+    ASSERT_EQ(outcomes.size(), commands.size());
+    const std::map<std::string, std::string> programs{
+        {"Text", "C:\\Program Files\\Text\\uninst.exe"},
+        {"Stub", "C:\\Program Files\\Stub\\uninst.exe"},
+        {"Dos", "C:\\Program Files\\Dos\\uninst"},
+        {"Unix", "/bin/touch"},
+        {"ZDrive", commands.at("ZDrive")},
+    };
+    for (const TUninstallOutcome& o : outcomes) {
+        SCOPED_TRACE(o.name.toStdString());
+        const QString program = QString::fromStdString(programs.at(o.name.toStdString()));
+        EXPECT_EQ(o.result, TUninstallResult::NotStarted);
+        EXPECT_EQ(o.errorCode, 193);
+        EXPECT_EQ(o.message, program + " не является приложением Win32.");
+        EXPECT_EQ(o.pid, 0);
+    }
+    ASSERT_EQ(list.UErrors.size(), commands.size());
+    for (const TUninstallErrorRec& e : list.UErrors) {
+        EXPECT_EQ(e.eCode, 193);
+        EXPECT_EQ(e.eMess, e.progCMD + " не является приложением Win32.");
+    }
+    EXPECT_EQ(db.ProgramsView().rows.size(), commands.size());
+    EXPECT_FALSE(std::filesystem::exists(host / "touched"));
+}
+
 // wine and wineserver refuse a prefix another user owns: the uninstaller ends at once, and so
 // does the command that would have the registry stored. Whether the key went cannot be told then.
 TEST_F(Uninstall, ARegistryThatCannotBeStoredLeavesTheRemovalUnconfirmed) {
@@ -68,7 +135,8 @@ TEST_F(Uninstall, ARegistryThatCannotBeStoredLeavesTheRemovalUnconfirmed) {
         GTEST_SKIP() << "needs root, to give the prefix away, and Wine";
     }
     const std::string key = kUninstall + "\\Other";
-    b.file("C:\\Program Files\\Other\\uninst.exe", "MZ")
+    b.file("C:\\Program Files\\Other\\uninst.exe",
+           testing::peImage(testing::versionInfoBytes({})).bytes)
         .value(key, RegValue::fromString("DisplayName", "Other App"))
         .value(key,
                RegValue::fromString("UninstallString", "\"C:\\Program Files\\Other\\uninst.exe\""));

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -474,6 +476,40 @@ std::optional<std::string> WinePrefixMachine::imageBytes(std::string_view path) 
         return std::nullopt;
     }
     return std::move(file->text);
+}
+
+// Without waiting on a FIFO or device: only a regular file is read.
+std::optional<std::string> WinePrefixMachine::fileBytes(std::string_view path, uint64_t offset,
+                                                        size_t count) const {
+    const auto unixPath = localPath(path);
+    if (!unixPath) {
+        return std::nullopt;
+    }
+    const UniqueFd fd(::open(unixPath->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    std::string bytes(
+        offset < size ? static_cast<size_t>(std::min<uint64_t>(count, size - offset)) : 0, '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pread(fd.get(), bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;  // it shrank since fstat
+        }
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 std::optional<PeVersionInfo> WinePrefixMachine::fileVersionInfo(std::string_view path) const {

@@ -70,6 +70,8 @@ public:
     std::vector<char> logicalDrives() const override;
     DriveType driveType(std::string_view path) const override;
     std::optional<std::string> localPath(std::string_view path) const override;
+    std::optional<std::string> fileBytes(std::string_view path, uint64_t offset,
+                                         size_t count) const override;
     std::optional<PeVersionInfo> fileVersionInfo(std::string_view path) const override;
     std::optional<IconImage> fileIcon(std::string_view path, int index, int size) const override;
     OpResult createFolder(std::string_view path) override;
