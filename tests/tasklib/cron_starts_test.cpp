@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/wall_clock.h"
 #include "tasklib/cron_starts.h"
 
 namespace tidora::tasklib {
 namespace {
 
-QDateTime utc(const char* text) {
-    QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
+using testing::utc;
 
 struct Case {
     std::vector<const char*> lines;

@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/systemd_analyze.h"
+#include "fixtures/wall_clock.h"
 #include "tasklib/start_chain.h"
 
 namespace tidora::tasklib {
 namespace {
 
-QDateTime utc(const char* text) {
-    QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
+using testing::utc;
 
 void expectEvenlyApart(const std::vector<QDateTime>& starts, int intervalMinutes) {
     for (size_t i = 1; i < starts.size(); ++i) {

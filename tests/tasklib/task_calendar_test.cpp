@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/systemd_analyze.h"
+#include "fixtures/wall_clock.h"
 #include "tasklib/cron_starts.h"
 #include "tasklib/task_calendar.h"
 
 namespace tidora::tasklib {
 namespace {
 
-QDateTime utc(const char* text) {
-    QDateTime t = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
+using testing::utc;
 
 QStringList list(const std::vector<const char*>& items) {
     QStringList l;
