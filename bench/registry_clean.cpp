@@ -87,7 +87,7 @@ Round measureRound(const std::string& dir, const std::string& wineFontFolder) {
     tidora::testing::RecordingDialogs dialogs;
     tidora::stores::TBasedata_DM db(dialogs);
     db.connectToSQLite(1, QString::fromStdString(dir + "/work.wcd"), false);
-    tidora::stores::TRegistryBackups backups(QString::fromStdString(dir + "/backups"), 30);
+    tidora::stores::RegistryBackups backups(QString::fromStdString(dir + "/backups"), 30);
     tidora::engine::TCleanCollectData run;
     run.cBackupRegistry = [&] {
         return tidora::engine::BackupRegistryRows(*machine, db, {106}, &backups,

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     bool reported = false;
     return tidora::ui::RunTidora(count, args.data(), [&](tidora::app::THCRForm& controller) {
         auto& window = dynamic_cast<tidora::ui::TDirectCRForm&>(*controller.View());
-        tidora::ui::TCleanPage& page = *window.cleanPage();
+        tidora::ui::CleanPage& page = *window.cleanPage();
         for (QListWidget* list : {page.fileItems(), page.registryItems()}) {
             for (int i = 0; i < list->count(); ++i) {
                 QListWidgetItem* item = list->item(i);

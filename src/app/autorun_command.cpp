@@ -11,19 +11,19 @@
 namespace tidora::app {
 namespace {
 
-using stores::TRunRow;
-using stores::TRunSwitchWay;
+using stores::RunRow;
+using stores::RunSwitchWay;
 
-QString wayName(TRunSwitchWay way) {
-    return way == TRunSwitchWay::Approval ? QStringLiteral("StartupApproved")
-                                          : QStringLiteral("startupreg");
+QString wayName(RunSwitchWay way) {
+    return way == RunSwitchWay::Approval ? QStringLiteral("StartupApproved")
+                                         : QStringLiteral("startupreg");
 }
 
-QString keyPath(const TRunRow& r) {
+QString keyPath(const RunRow& r) {
     return helpers::RootIndexToName(r.ROOT_ID) + QLatin1Char('\\') + r.KEY_NAME;
 }
 
-QJsonObject rowJson(const TRunRow& r) {
+QJsonObject rowJson(const RunRow& r) {
     return QJsonObject{
         {QStringLiteral("id"), static_cast<qint64>(r.ID)},
         {QStringLiteral("name"), r.NAME},
@@ -53,7 +53,7 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
         return kExitFailed;
     }
     platform::Machine& machine = session->machine();
-    stores::TRunTable table;
+    stores::RunTable table;
     services::TwRunViewer viewer(machine, frame::GetWindowsVersionCode(machine),
                                  session->env().ServiceInfo().UserCatType(), machine.is64Bit(),
                                  table);
@@ -61,7 +61,7 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
     if (!change) {
         if (args.isSet(QStringLiteral("json"))) {
             QJsonArray rows;
-            for (const TRunRow& r : table.rows) {
+            for (const RunRow& r : table.rows) {
                 rows.append(rowJson(r));
             }
             io.out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), rows}})
@@ -69,7 +69,7 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
                           .toStdString();
             return kExitDone;
         }
-        for (const TRunRow& r : table.rows) {
+        for (const RunRow& r : table.rows) {
             io.out << QStringLiteral("%1  %2  %3  %4  %5  [%6, %7]\n")
                           .arg(r.A_STR, r.NAME, r.CAPTION, r.PUBLISHER, r.FILE_NAME, keyPath(r),
                                wayName(r.WAY))
@@ -79,8 +79,8 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
     }
     const bool off = words[0] == u"off";
     const QString& name = words[1];
-    std::vector<const TRunRow*> matches;
-    for (const TRunRow& r : table.rows) {
+    std::vector<const RunRow*> matches;
+    for (const RunRow& r : table.rows) {
         if (name.compare(r.NAME, Qt::CaseInsensitive) == 0 ||
             name.compare(keyPath(r) + QLatin1Char('\\') + r.NAME, Qt::CaseInsensitive) == 0) {
             matches.push_back(&r);
@@ -89,7 +89,7 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
     if (matches.size() > 1) {
         io.err << "tidora-cli: more than one entry is named '" << name.toStdString()
                << "'; name it with its key:\n";
-        for (const TRunRow* r : matches) {
+        for (const RunRow* r : matches) {
             io.err << "  " << (keyPath(*r) + QLatin1Char('\\') + r->NAME).toStdString() << '\n';
         }
         return kExitFailed;
@@ -99,7 +99,7 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
                << "' (see tidora-cli autorun)\n";
         return kExitFailed;
     }
-    const TRunRow row = *matches[0];
+    const RunRow row = *matches[0];
     if (row.ACTIVE != off) {
         io.out << row.NAME.toStdString() << ": already " << (off ? "off" : "on") << '\n';
         return kExitDone;

@@ -14,24 +14,24 @@ constexpr qint64 kMaxBackupBytes = qint64{256} << 20;
 
 }  // namespace
 
-stores::TRegistryBackups RegistryBackupsOf(frame::TwAppEnvironment& env) {
-    return stores::TRegistryBackups(
+stores::RegistryBackups RegistryBackupsOf(frame::TwAppEnvironment& env) {
+    return stores::RegistryBackups(
         QString::fromStdString(env.UserLocalPath()) + QStringLiteral("backups"),
         env.Ini().ReadInteger("ALL", "REG_BACKUPS", 30));
 }
 
-TBackupRestore RestoreRegistryBackup(platform::Machine& machine,
-                                     const stores::RegistryBackupFile& backup, bool force) {
-    TBackupRestore result;
+BackupRestore RestoreRegistryBackup(platform::Machine& machine,
+                                    const stores::RegistryBackupFile& backup, bool force) {
+    BackupRestore result;
     result.backup = backup.name;
     QFile file(backup.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.status = TBackupRestore::Status::Unreadable;
+        result.status = BackupRestore::Status::Unreadable;
         result.detail = backup.path + QStringLiteral(": ") + file.errorString();
         return result;
     }
     if (file.size() > kMaxBackupBytes) {
-        result.status = TBackupRestore::Status::Unreadable;
+        result.status = BackupRestore::Status::Unreadable;
         result.detail = backup.path + QStringLiteral(": too large for a registry backup");
         return result;
     }
@@ -40,29 +40,28 @@ TBackupRestore RestoreRegistryBackup(platform::Machine& machine,
     const auto keys =
         platform::parseRegFile(std::string_view(bytes.constData(), bytes.size()), &error);
     if (!keys) {
-        result.status = TBackupRestore::Status::Unreadable;
+        result.status = BackupRestore::Status::Unreadable;
         result.detail = backup.path + QStringLiteral(": ") + QString::fromStdString(error);
         return result;
     }
     result.report = helpers::RestoreRegistryKeys(machine, *keys, force);
     if (!result.report.result && result.report.restored.empty() && result.report.failed.empty()) {
-        result.status = TBackupRestore::Status::Refused;
+        result.status = BackupRestore::Status::Refused;
     } else if (!result.report.result || !result.report.skipped.empty() ||
                !result.report.failed.empty()) {
-        result.status = TBackupRestore::Status::Partly;
+        result.status = BackupRestore::Status::Partly;
     }
     result.detail = QString::fromStdString(result.report.result.error());
     return result;
 }
 
-TBackupRestore RestoreHistoryBackup(platform::Machine& machine, frame::TwAppEnvironment& env,
-                                    stores::THistorybaseDM& history, int64_t historyId,
-                                    bool force) {
+BackupRestore RestoreHistoryBackup(platform::Machine& machine, frame::TwAppEnvironment& env,
+                                   stores::THistorybaseDM& history, int64_t historyId, bool force) {
     const QString name = history.BackupOfEntry(historyId);
     const auto backup = name.isEmpty() ? std::nullopt : RegistryBackupsOf(env).Find(name);
     if (!backup) {
-        TBackupRestore result;
-        result.status = TBackupRestore::Status::NoBackup;
+        BackupRestore result;
+        result.status = BackupRestore::Status::NoBackup;
         result.backup = name;
         result.detail =
             name.isEmpty()

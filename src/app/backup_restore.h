@@ -19,10 +19,10 @@ namespace tidora::app {
 
 // The registry backups of the user data folder ("backups" in it), keeping the newest number of
 // them the settings ask for (ALL, REG_BACKUPS; 30 unless set, at least 1).
-stores::TRegistryBackups RegistryBackupsOf(frame::TwAppEnvironment& env);
+stores::RegistryBackups RegistryBackupsOf(frame::TwAppEnvironment& env);
 
 // What restoring a backup did.
-struct TBackupRestore {
+struct BackupRestore {
     enum class Status {
         Done,        // everything is back (restored, or there already)
         Partly,      // some entries were skipped or failed (the report says which and why)
@@ -37,12 +37,12 @@ struct TBackupRestore {
 };
 
 // Writes a backup file's keys and values back (see RestoreRegistryKeys).
-TBackupRestore RestoreRegistryBackup(platform::Machine& machine,
-                                     const stores::RegistryBackupFile& backup, bool force);
+BackupRestore RestoreRegistryBackup(platform::Machine& machine,
+                                    const stores::RegistryBackupFile& backup, bool force);
 
 // Restores the registry backup the history entry with this ID recorded: what the History page
 // offers for a cleaning. Values that exist again with other data stay unless force.
-TBackupRestore RestoreHistoryBackup(platform::Machine& machine, frame::TwAppEnvironment& env,
-                                    stores::THistorybaseDM& history, int64_t historyId, bool force);
+BackupRestore RestoreHistoryBackup(platform::Machine& machine, frame::TwAppEnvironment& env,
+                                   stores::THistorybaseDM& history, int64_t historyId, bool force);
 
 }  // namespace tidora::app

@@ -25,7 +25,7 @@ struct BackupLine {
     qint64 keys = 0;
     qint64 values = 0;
     QString error;  // why the file could not be read
-    std::optional<stores::THistoryRow> entry;
+    std::optional<stores::HistoryRow> entry;
 };
 
 void count(BackupLine& line) {
@@ -91,13 +91,13 @@ int runBackups(const CliArguments& args, const CliIo& io) {
     if (!session) {
         return kExitFailed;
     }
-    const stores::TRegistryBackups backups = RegistryBackupsOf(session->env());
+    const stores::RegistryBackups backups = RegistryBackupsOf(session->env());
     HeadlessDialogs dialogs(io.err);
     stores::THistorybaseDM history(dialogs);
-    std::map<QString, stores::THistoryRow> entries;
+    std::map<QString, stores::HistoryRow> entries;
     if (history.ConnectToFilename(session->userFile(kHistoryFileName))) {
-        std::map<int64_t, const stores::THistoryRow*> rows;
-        for (const stores::THistoryRow& row : history.HistoryViewRows()) {
+        std::map<int64_t, const stores::HistoryRow*> rows;
+        for (const stores::HistoryRow& row : history.HistoryViewRows()) {
             rows[row.ID] = &row;
         }
         for (const auto& [id, name] : history.BackupFiles()) {

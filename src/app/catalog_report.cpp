@@ -16,8 +16,8 @@ namespace tidora::app {
 
 namespace {
 
-using catalog::TCleanItemParams;
-using catalog::TCleanPathRow;
+using catalog::CleanItemParams;
+using catalog::CleanPathRow;
 
 // Where an entry the catalog looked at ended up.
 enum class EntryList { Search, Exclude, NotUsed };
@@ -29,7 +29,7 @@ struct ReportEntry {
 };
 
 struct ItemReport {
-    TCleanItemParams params;
+    CleanItemParams params;
     QString mask;
     bool offered = false;
     QString notOfferedReason;
@@ -72,10 +72,10 @@ QStringList regimesOf(int id) {
 
 // The item's entries as its lists hold them: what it searches and leaves out, then what the
 // catalog recorded but the item does not use (a missing folder, one replaced by others).
-std::vector<ReportEntry> entriesOf(const std::vector<TCleanPathRow>& recorded,
+std::vector<ReportEntry> entriesOf(const std::vector<CleanPathRow>& recorded,
                                    const QStringList& list, const QStringList& except) {
     const auto stateOf = [&](const QString& value) {
-        for (const TCleanPathRow& row : recorded) {
+        for (const CleanPathRow& row : recorded) {
             if (row.VALUE.compare(value, Qt::CaseInsensitive) == 0) {
                 return row.STATE;
             }
@@ -89,7 +89,7 @@ std::vector<ReportEntry> entriesOf(const std::vector<TCleanPathRow>& recorded,
     for (const QString& value : except) {
         entries.push_back({EntryList::Exclude, value, stateOf(value)});
     }
-    for (const TCleanPathRow& row : recorded) {
+    for (const CleanPathRow& row : recorded) {
         if (!list.contains(row.VALUE, Qt::CaseInsensitive) &&
             !except.contains(row.VALUE, Qt::CaseInsensitive)) {
             entries.push_back({EntryList::NotUsed, row.VALUE, row.STATE});
@@ -102,12 +102,12 @@ std::vector<ReportEntry> entriesOf(const std::vector<TCleanPathRow>& recorded,
 // a search definition, and file and registry items left without search entries are not offered,
 // nor is the clipboard item, for the command-line tool has no clipboard.
 std::vector<ItemReport> defineItems(platform::Machine& machine) {
-    catalog::TCleanItemsTable table;
+    catalog::CleanItemsTable table;
     catalog::FillDefaultItems(table);
     catalog::TCleanPaths_DM paths;
     std::vector<ItemReport> items;
     std::vector<std::pair<QStringList, QStringList>> lists;
-    for (const TCleanItemParams& row : table.rows()) {
+    for (const CleanItemParams& row : table.rows()) {
         ItemReport item{row, QStringLiteral("*.*"), true, QString(), {}};
         QStringList except;
         QStringList list;
@@ -123,11 +123,11 @@ std::vector<ItemReport> defineItems(platform::Machine& machine) {
         items.push_back(std::move(item));
         lists.emplace_back(list, except);
     }
-    const std::vector<TCleanPathRow> rows = paths.RowsByCleanId();
+    const std::vector<CleanPathRow> rows = paths.RowsByCleanId();
     for (size_t i = 0; i < items.size(); ++i) {
-        const TCleanItemParams& p = items[i].params;
-        std::vector<TCleanPathRow> recorded;
-        for (const TCleanPathRow& entry : rows) {
+        const CleanItemParams& p = items[i].params;
+        std::vector<CleanPathRow> recorded;
+        for (const CleanPathRow& entry : rows) {
             if (entry.CLEAN_ID == p.ID && entry.CAT_ID == p.CAT_ID) {
                 recorded.push_back(entry);
             }
@@ -159,7 +159,7 @@ void writeText(const std::vector<ItemReport>& items, std::ostream& out) {
         << "Each item lists the folders or registry keys it searches, the names and paths it\n"
         << "leaves out, and what the catalog looked at but the item does not use.\n";
     for (const ItemReport& item : items) {
-        const TCleanItemParams& p = item.params;
+        const CleanItemParams& p = item.params;
         const QStringList regimes = regimesOf(p.ID);
         out << '\n'
             << '[' << p.ID << "] " << p.LAT_NAME.toStdString() << " \"" << p.CAPTION.toStdString()
@@ -186,7 +186,7 @@ void writeJson(const std::vector<ItemReport>& items, std::ostream& out) {
     const catalog::CatalogOSVariables& os = catalog::CatalogOS();
     QJsonArray itemsJson;
     for (const ItemReport& item : items) {
-        const TCleanItemParams& p = item.params;
+        const CleanItemParams& p = item.params;
         QJsonArray entries;
         for (const ReportEntry& e : item.entries) {
             entries.append(QJsonObject{

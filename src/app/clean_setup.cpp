@@ -15,9 +15,9 @@ int32_t UserCleanRegime(const frame::TwiniSettings& ini) {
     return regime == 0 ? 4 : regime;
 }
 
-TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
-                         frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,
-                         bool withHistory)
+CleanSetup::CleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
+                       frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard,
+                       bool withHistory)
     : db(dialogs),
       history(dialogs),
       backups(RegistryBackupsOf(env)),
@@ -30,8 +30,8 @@ TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& en
         historyWanted &&
         history.ConnectToFilename(QString::fromStdString(env.UserLocalPath() + kHistoryFileName));
     group = std::make_unique<engine::TCleanGroup>(
-        engine::TCleanGroupContext{machine, db, dialogs, &paths, clipboard,
-                                   historyOn ? &history : nullptr, &backups},
+        engine::CleanGroupContext{machine, db, dialogs, &paths, clipboard,
+                                  historyOn ? &history : nullptr, &backups},
         QString::fromStdString(env.UserLocalPath() + env.AppFileName() + ".wcd"), 1,
         QStringLiteral("Group1"));
     group->CollectData().cAdminRights = env.ServiceInfo().UserCatType();
@@ -40,7 +40,7 @@ TCleanSetup::TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& en
     statistics.OpenAndFillData(1, &db.FDMemTable_Result);
 }
 
-QString TCleanSetup::RecordInHistory(bool aRunFlag, double index, const QString& appVersion) {
+QString CleanSetup::RecordInHistory(bool aRunFlag, double index, const QString& appVersion) {
     if (!aRunFlag || engine::ImitationMode() || !historyWanted) {
         return QString();
     }

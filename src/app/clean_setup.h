@@ -34,13 +34,13 @@ int32_t UserCleanRegime(const frame::TwiniSettings& ini);
 // its environment: the clean paths, the working database in the user data folder (recreated, its
 // item settings kept in the settings store), the history when it is wanted and opens, the
 // statistics over the per-item results, and the clean group with its items loaded.
-class TCleanSetup {
+class CleanSetup {
 public:
     // The catalog's operating-system facts must be set already.
-    TCleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
-                frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard, bool withHistory);
-    TCleanSetup(const TCleanSetup&) = delete;
-    TCleanSetup& operator=(const TCleanSetup&) = delete;
+    CleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
+               frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard, bool withHistory);
+    CleanSetup(const CleanSetup&) = delete;
+    CleanSetup& operator=(const CleanSetup&) = delete;
 
     // Writes the entry of a run that just ended into the history. Why the entry of a cleaning
     // could not be written; empty when it was, or when there was none to write (an analysis, an
@@ -50,7 +50,7 @@ public:
     catalog::TCleanPaths_DM paths;
     stores::TBasedata_DM db;
     stores::THistorybaseDM history;
-    stores::TRegistryBackups backups;
+    stores::RegistryBackups backups;
     stores::TcExpData_DM statistics;
     // Without a usable history runs go on; they are only not recorded, which RecordInHistory
     // reports.

@@ -136,10 +136,10 @@ QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool c
             {QStringLiteral("state"), item->StateID()},
             {QStringLiteral("stateText"), item->GetStateName()},
         };
-        const stores::TCleanResultTable& results = db.FDMemTable_Result;
+        const stores::CleanResultTable& results = db.FDMemTable_Result;
         const int index = results.indexOfId(item->iD);
         if (index >= 0) {
-            const stores::TCleanResultRow& r = results.rows()[static_cast<size_t>(index)];
+            const stores::CleanResultRow& r = results.rows()[static_cast<size_t>(index)];
             o[QStringLiteral("count")] = static_cast<qint64>(cleaned ? r.R_COUNT : r.A_COUNT);
             o[QStringLiteral("size")] = cleaned ? r.R_SIZE : r.A_SIZE;
             o[QStringLiteral("errors")] = static_cast<qint64>(cleaned ? r.R_ERRORS : r.A_ERRORS);
@@ -226,7 +226,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     }
 
     HeadlessDialogs dialogs(err);
-    TCleanSetup setup(machine, env, dialogs, nullptr, true);
+    CleanSetup setup(machine, env, dialogs, nullptr, true);
     stores::TBasedata_DM& db = setup.db;
     engine::TCleanGroup& group = *setup.group;
     if (!options.items.empty()) {
@@ -298,7 +298,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         return kExitFailed;
     }
     const QString version = QString::fromStdString(env.ServiceInfo().appVersionStr());
-    const TRunReport report = MakeRunReport(group, setup.statistics, runFlag, version);
+    const RunReport report = MakeRunReport(group, setup.statistics, runFlag, version);
     const QStringList& lines = report.lines;
     const double index = report.index;
     const QString notRecorded = setup.RecordInHistory(runFlag, index, version);

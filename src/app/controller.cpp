@@ -47,18 +47,18 @@ THCRForm::THCRForm(frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboa
     connect(&tmrProgress, &QTimer::timeout, this, [this] { tmrProgressTimer(); });
 }
 
-TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory mainWindow,
-                                   TViewFactory progressDialog, std::ostream& err) {
+StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainWindow,
+                                  ViewFactory progressDialog, std::ostream& err) {
     progressDialogFactory_ = std::move(progressDialog);
     machine_ = openPrefixMachine(options.prefix, err, "tidora");
     if (!machine_) {
-        return TStartOutcome::Failed;
+        return StartOutcome::Failed;
     }
     frame::TwAppEnvironParams params = frame::tidoraAppParams();
     env_ = &frame::appCreateWithParams(params, *machine_, options.programPath, options.arguments);
     // A second start hands over to the first, which comes to the front, and ends.
     if (!env_->VerifyRepetition(std::string(), 4)) {
-        return TStartOutcome::SecondInstance;
+        return StartOutcome::SecondInstance;
     }
     diagnostics::SetTraceEnabled(false);
     catalog::SetCatalogOS(*machine_);
@@ -72,7 +72,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     // An uninstall start removes the scheduled task and ends without a window.
     if (env_->Regime() == -1) {
         diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler_Uninstall");
-        TScheduleTask task(*env_, prefixDir, program);
+        ScheduleTask task(*env_, prefixDir, program);
         QString error;
         if (task.Load(taskLibrary) && !task.Remove(error)) {
             err << "tidora: the scheduled task could not be deleted: " << error.toStdString()
@@ -80,7 +80,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
         }
         diagnostics::LevelMark(wLVL_DEINSTALL, "B_Exit");
         diagnostics::LevelReset();
-        return TStartOutcome::Ended;
+        return StartOutcome::Ended;
     }
     frame::TwiniSettings& ini = env_->Ini();
     AutoRunFlag = onlyArgument(options.arguments, "A");
@@ -93,7 +93,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     env_->SetBugReportCaption(env_->ServiceInfo().appVersionStr() + "|" +
                               env_->ServiceInfo().UserName() + "|" +
                               QLocale().toString(QDateTime::currentDateTime()).toStdString());
-    network_ = std::make_unique<TNetworkServices>(*env_, *machine_, dialogs_);
+    network_ = std::make_unique<NetworkServices>(*env_, *machine_, dialogs_);
     network_->StartBugReports(QString::fromStdString(env_->BugReportCaption()));
     if (AutoRunFlag) {
         // Started at logon: the desktop settles first.
@@ -116,7 +116,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     // until the next start.
     const bool historyWanted = ini.ReadInteger("ALL", "HISTORY_REGIME", 1) > 0;
     diagnostics::LevelMark(wLVL0, "FormHCreate_b10");
-    setup_ = std::make_unique<TCleanSetup>(*machine_, *env_, dialogs_, clipboard_, historyWanted);
+    setup_ = std::make_unique<CleanSetup>(*machine_, *env_, dialogs_, clipboard_, historyWanted);
     cHistoryRegime = setup_->historyOn ? 1 : 0;
     if (historyWanted && !setup_->historyOn) {
         diagnostics::LevelMark(wLVL1, "FormHCreate_NotHist");
@@ -149,7 +149,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
     // The installed programs, the autorun entries and the machine description are built here by
     // their own parts.
     diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler");
-    schedule_ = std::make_unique<TScheduleTask>(*env_, prefixDir, program);
+    schedule_ = std::make_unique<ScheduleTask>(*env_, prefixDir, program);
     if (schedule_->Load(taskLibrary)) {
         schedule_->RegisterAtStartUp();
     }
@@ -171,7 +171,7 @@ TStartOutcome THCRForm::FormCreate(const TStartOptions& options, TViewFactory ma
         diagnostics::LevelMark(wLVL_ERR_R, "Error create req!");
     }
     diagnostics::LevelMark(wLVL0, "FormHCreate_a");
-    return TStartOutcome::Started;
+    return StartOutcome::Started;
 }
 
 THCRForm::~THCRForm() {
@@ -213,11 +213,11 @@ QString THCRForm::HistoryEntryBackup(int64_t historyId) const {
     return history ? history->BackupOfEntry(historyId) : QString();
 }
 
-TBackupRestore THCRForm::RestoreHistoryEntryBackup(int64_t historyId) {
+BackupRestore THCRForm::RestoreHistoryEntryBackup(int64_t historyId) {
     stores::THistorybaseDM* history = History();
     if (!history || Running()) {
-        TBackupRestore refused;
-        refused.status = TBackupRestore::Status::Refused;
+        BackupRestore refused;
+        refused.status = BackupRestore::Status::Refused;
         refused.detail =
             history ? QStringLiteral("a run is at work") : QStringLiteral("no history");
         return refused;

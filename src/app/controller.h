@@ -36,14 +36,14 @@ class TCleanGroup;
 
 namespace tidora::app {
 
-class TCleanSetup;
-class TScheduleTask;
-class TNetworkServices;
+class CleanSetup;
+class ScheduleTask;
+class NetworkServices;
 
 // How the program was started: the prefix (--prefix DIR, else $WINEPREFIX, else ~/.wine), the
 // program file, and the rest of its command line ("S" a scheduled run, "A" a start from the
 // logon autorun entry, /uninstall).
-struct TStartOptions {
+struct StartOptions {
     std::optional<std::string> prefix;
     std::string programPath;
     std::vector<std::string> arguments;
@@ -51,7 +51,7 @@ struct TStartOptions {
     std::string taskLibrary;
 };
 
-enum class TStartOutcome {
+enum class StartOutcome {
     Started,         // a window shows; the event loop runs the program
     SecondInstance,  // another start runs already and was brought to the front
     Ended,           // the start had nothing to show (an uninstall start)
@@ -65,7 +65,7 @@ enum class TStartOutcome {
 // everything down in reverse order. All of it on the main thread.
 class THCRForm : public QObject {
 public:
-    using TViewFactory = std::function<std::unique_ptr<TwRunView>(THCRForm&)>;
+    using ViewFactory = std::function<std::unique_ptr<RunView>(THCRForm&)>;
 
     // The dialogs and the clipboard must outlive the controller.
     THCRForm(frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboard);
@@ -75,8 +75,8 @@ public:
 
     // The start-up. mainWindow makes the main window, progressDialog the scheduled run's dialog;
     // failures go to err.
-    TStartOutcome FormCreate(const TStartOptions& options, TViewFactory mainWindow,
-                             TViewFactory progressDialog, std::ostream& err);
+    StartOutcome FormCreate(const StartOptions& options, ViewFactory mainWindow,
+                            ViewFactory progressDialog, std::ostream& err);
 
     // The run actions. Analysis and cleaning start the group's worker and return at once.
     void aAnalize();
@@ -101,17 +101,17 @@ public:
     QString HistoryEntryBackup(int64_t historyId) const;
     // Writes that backup back into the registry; values there again with other data stay. Refused
     // while a run is at work.
-    TBackupRestore RestoreHistoryEntryBackup(int64_t historyId);
+    BackupRestore RestoreHistoryEntryBackup(int64_t historyId);
     frame::UserDialogs& Dialogs() const { return dialogs_; }
     frame::TwAppEnvironment& Environment() const { return *env_; }
-    TwRunView* View() const { return view_.get(); }
+    RunView* View() const { return view_.get(); }
     // A run's worker is at work.
     bool Running() const;
     int32_t ClearRegime() const { return cClearRegime; }
     // The scheduled task; null before the start-up reached it.
-    TScheduleTask* Schedule() const { return schedule_.get(); }
+    ScheduleTask* Schedule() const { return schedule_.get(); }
     // The report page, the update check and the mail parameters; null before the start-up.
-    TNetworkServices* Network() const { return network_.get(); }
+    NetworkServices* Network() const { return network_.get(); }
 
 private:
     void startRun(bool cleaning);
@@ -127,12 +127,12 @@ private:
     engine::ClipboardAccess* clipboard_;
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine_;
     frame::TwAppEnvironment* env_ = nullptr;
-    std::unique_ptr<TCleanSetup> setup_;
-    std::unique_ptr<TScheduleTask> schedule_;
+    std::unique_ptr<CleanSetup> setup_;
+    std::unique_ptr<ScheduleTask> schedule_;
     std::unique_ptr<RunProgress> FProgressRec;
-    std::unique_ptr<TwRunView> view_;
-    std::unique_ptr<TNetworkServices> network_;
-    TViewFactory progressDialogFactory_;
+    std::unique_ptr<RunView> view_;
+    std::unique_ptr<NetworkServices> network_;
+    ViewFactory progressDialogFactory_;
 
     TwResultRecord FResultRec;
     QString historyFailure_;

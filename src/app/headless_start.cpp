@@ -18,9 +18,9 @@ namespace {
 
 // The run's view on the terminal: a line at each tenth of the way, the report at the end, and
 // then the end of the program with the run's exit code.
-class THeadlessRunView : public TwRunView {
+class HeadlessRunView : public RunView {
 public:
-    explicit THeadlessRunView(THCRForm& controller) : controller_(controller) {}
+    explicit HeadlessRunView(THCRForm& controller) : controller_(controller) {}
 
     int ExitCode() const { return exitCode_; }
 
@@ -80,29 +80,29 @@ private:
 
 }  // namespace
 
-int RunWithoutDisplay(int argc, char** argv, TStartOptions options) {
+int RunWithoutDisplay(int argc, char** argv, StartOptions options) {
     QCoreApplication app(argc, argv);
     options.programPath = QCoreApplication::applicationFilePath().toStdString();
     HeadlessDialogs dialogs(std::cerr, "tidora");
     THCRForm controller(dialogs, nullptr);
-    THeadlessRunView* view = nullptr;
+    HeadlessRunView* view = nullptr;
     controller.onClosed = [&view] {
         QCoreApplication::exit(view ? view->ExitCode() : kExitFailed);
     };
     std::ostringstream err;
-    const TStartOutcome outcome = controller.FormCreate(
-        options, [](THCRForm&) -> std::unique_ptr<TwRunView> { return nullptr; },
+    const StartOutcome outcome = controller.FormCreate(
+        options, [](THCRForm&) -> std::unique_ptr<RunView> { return nullptr; },
         [&view](THCRForm& c) {
-            auto made = std::make_unique<THeadlessRunView>(c);
+            auto made = std::make_unique<HeadlessRunView>(c);
             view = made.get();
-            return std::unique_ptr<TwRunView>(std::move(made));
+            return std::unique_ptr<RunView>(std::move(made));
         },
         err);
     std::cerr << err.str();
     switch (outcome) {
-        case TStartOutcome::Started:
+        case StartOutcome::Started:
             return controller.View() ? app.exec() : kExitFailed;
-        case TStartOutcome::Failed:
+        case StartOutcome::Failed:
             return kExitFailed;
         default:
             return kExitDone;

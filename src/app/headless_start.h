@@ -10,6 +10,6 @@ namespace tidora::app {
 // outputs (the journal of a timer), the cleaning in the history. Returns the exit code of
 // tidora-cli's clean: 0 done, 1 failed, 3 cancelled, 4 entries that could not be cleaned
 // (registry entries while the prefix's wineserver runs).
-int RunWithoutDisplay(int argc, char** argv, TStartOptions options);
+int RunWithoutDisplay(int argc, char** argv, StartOptions options);
 
 }  // namespace tidora::app

@@ -13,7 +13,7 @@ namespace tidora::app {
 
 namespace {
 
-QJsonObject rowJson(const stores::THistoryRow& r) {
+QJsonObject rowJson(const stores::HistoryRow& r) {
     QJsonObject o{
         {QStringLiteral("id"), static_cast<qint64>(r.ID)},
         {QStringLiteral("number"), static_cast<qint64>(r.NUM)},
@@ -35,9 +35,9 @@ QJsonObject rowJson(const stores::THistoryRow& r) {
     return o;
 }
 
-void writeText(const std::vector<stores::THistoryRow>& rows, std::ostream& out) {
+void writeText(const std::vector<stores::HistoryRow>& rows, std::ostream& out) {
     out << stores::GetHistoryCaption(1, rows.empty() ? 0 : 1).toStdString() << '\n';
-    for (const stores::THistoryRow& r : rows) {
+    for (const stores::HistoryRow& r : rows) {
         QString line = QStringLiteral("%1. %2  %3 %4: файлов %5 (%6), записей реестра %7, %8")
                            .arg(r.NUM)
                            .arg(r.DT.left(19), r.ACT_DESC, r.RES_DESC)
@@ -83,10 +83,10 @@ int runHistory(const CliArguments& args, const CliIo& io) {
         io.out << "History cleared.\n";
         return kExitDone;
     }
-    const std::vector<stores::THistoryRow>& rows = history.HistoryViewRows();
+    const std::vector<stores::HistoryRow>& rows = history.HistoryViewRows();
     if (json) {
         QJsonArray entries;
-        for (const stores::THistoryRow& r : rows) {
+        for (const stores::HistoryRow& r : rows) {
             entries.append(rowJson(r));
         }
         io.out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})

@@ -38,15 +38,15 @@ void applyStoredMailParams(const frame::TwiniSettings& ini, int n) {
 
 }  // namespace
 
-TNetworkServices::TNetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
-                                   frame::UserDialogs& dialogs)
+NetworkServices::NetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
+                                 frame::UserDialogs& dialogs)
     : env_(env), machine_(machine), dialogs_(dialogs) {
     tmr_AppInformation.setInterval(5000);
     tmr_AppInformation.setSingleShot(true);
     connect(&tmr_AppInformation, &QTimer::timeout, this, [this] { tmr_AppInformationTimer(); });
 }
 
-TNetworkServices::~TNetworkServices() {
+NetworkServices::~NetworkServices() {
     exiting_ = true;
     frame::StopReqSlot(0);
     if (analytics_) {
@@ -61,16 +61,16 @@ TNetworkServices::~TNetworkServices() {
     }
 }
 
-void TNetworkServices::StartBugReports(const QString& subject) {
+void NetworkServices::StartBugReports(const QString& subject) {
     telemetry::twTrace& trace = telemetry::InitTrace();
     trace.SetBugReportName(subject);
     telemetry::InstallCrashHandler(env_.UserLocalPath() + "bugreports");
 }
 
-void TNetworkServices::ApplyMailParams() {
+void NetworkServices::ApplyMailParams() {
     const frame::TwiniSettings& ini = env_.Ini();
     applyStoredMailParams(ini, ini.ReadInteger("REPORT_INFO", "Source_Num", 1));
-    const telemetry::TReporterMailParams params = telemetry::ReporterMailParams();
+    const telemetry::ReportMailParams params = telemetry::ReporterMailParams();
     const std::string folder = telemetry::CrashReportFolder();
     if (folder.empty() || mailer_.joinable()) {
         return;
@@ -84,7 +84,7 @@ void TNetworkServices::ApplyMailParams() {
     });
 }
 
-void TNetworkServices::StartAnalytics(bool mayAsk) {
+void NetworkServices::StartAnalytics(bool mayAsk) {
     frame::TwiniSettings& ini = env_.Ini();
     const QString url = frame::ConfiguredHttpsUrl(ini, frame::kAnalyticsUrlKey);
     if (url.isEmpty() || analytics_) {
@@ -117,7 +117,7 @@ void TNetworkServices::StartAnalytics(bool mayAsk) {
                            analytics_->AbbApplicationInfo, 1, 0);
 }
 
-bool TNetworkServices::StartReportPageRequest() {
+bool NetworkServices::StartReportPageRequest() {
     const QString host = frame::ConfiguredHost(env_.Ini(), frame::kReportHostKey);
     if (host.isEmpty()) {
         return false;
@@ -136,8 +136,8 @@ bool TNetworkServices::StartReportPageRequest() {
         });
 }
 
-void TNetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
-                                        const frame::TrespHttpsRecord& aResp) {
+void NetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
+                                       const frame::TrespHttpsRecord& aResp) {
     if (aResp.aState != 0 || exiting_) {
         return;
     }
@@ -169,7 +169,7 @@ void TNetworkServices::DoReportResponse(const frame::TreqHttpsRecord& aReq,
     }
 }
 
-void TNetworkServices::tmr_AppInformationTimer() {
+void NetworkServices::tmr_AppInformationTimer() {
     tmr_AppInformation.stop();
     QString text;
     if (informationTag_ == 10 || informationTag_ == 11) {
@@ -185,24 +185,24 @@ void TNetworkServices::tmr_AppInformationTimer() {
     ini.Save();
 }
 
-void TNetworkServices::StartUpdateCheck(const std::vector<std::string>& arguments) {
+void NetworkServices::StartUpdateCheck(const std::vector<std::string>& arguments) {
     if (update_) {
         return;
     }
-    frame::TUpdateCheck::Config config;
+    frame::UpdateCheck::Config config;
     config.id = env_.Params().Id;
     config.runAppName = env_.Params().runAppName;
     config.host = frame::ConfiguredHost(env_.Ini(), frame::kUpdateHostKey);
     config.ownVersion = frame::programVersion();
     config.arguments = arguments;
-    update_ = std::make_unique<frame::TUpdateCheck>(
+    update_ = std::make_unique<frame::UpdateCheck>(
         machine_, config,
-        [this](const frame::TUpdateOffer& offer) { return dialogs_.OfferUpdate(offer); },
+        [this](const frame::UpdateOffer& offer) { return dialogs_.OfferUpdate(offer); },
         [this](const QString& url) { dialogs_.OpenInBrowser(url); });
     update_->UpdaterInit();
 }
 
-bool TNetworkServices::OpenProductPage() {
+bool NetworkServices::OpenProductPage() {
     const QString host = frame::ConfiguredHost(env_.Ini(), frame::kUpdateHostKey);
     if (host.isEmpty()) {
         return false;
@@ -211,7 +211,7 @@ bool TNetworkServices::OpenProductPage() {
     return true;
 }
 
-void TNetworkServices::SaveNewMailData(const QString& AStr, bool aShowMsgFlag) {
+void NetworkServices::SaveNewMailData(const QString& AStr, bool aShowMsgFlag) {
     frame::TwiniSettings& ini = env_.Ini();
     if (AStr.trimmed().isEmpty() || !ini.IsCodeString(AStr)) {
         dialogs_.ShowWarning(QString::fromUtf16(kBadMailCode));

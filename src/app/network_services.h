@@ -16,7 +16,7 @@ class Machine;
 }
 namespace tidora::frame {
 class TwAppEnvironment;
-class TUpdateCheck;
+class UpdateCheck;
 class UserDialogs;
 }  // namespace tidora::frame
 
@@ -30,14 +30,14 @@ namespace tidora::app {
 // and new mail parameters for crash reports), the update check, and the mail parameters typed
 // into the service box. Each address comes from the settings; without one nothing is sent and
 // the program goes on as after a failed request. Main thread.
-class TNetworkServices : public QObject {
+class NetworkServices : public QObject {
 public:
     // Everything given must outlive this object.
-    TNetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
-                     frame::UserDialogs& dialogs);
-    ~TNetworkServices() override;
-    TNetworkServices(const TNetworkServices&) = delete;
-    TNetworkServices& operator=(const TNetworkServices&) = delete;
+    NetworkServices(frame::TwAppEnvironment& env, platform::Machine& machine,
+                    frame::UserDialogs& dialogs);
+    ~NetworkServices() override;
+    NetworkServices(const NetworkServices&) = delete;
+    NetworkServices& operator=(const NetworkServices&) = delete;
 
     // Bug reports: the crash handler writes them into the user data folder's "bugreports",
     // under the subject given (version|user|date).
@@ -64,7 +64,7 @@ public:
     void SetExiting() { exiting_ = true; }
 
     QTimer& InformationTimer() { return tmr_AppInformation; }
-    frame::TUpdateCheck* UpdateCheck() const { return update_.get(); }
+    frame::UpdateCheck* UpdateCheck() const { return update_.get(); }
 
 private:
     void tmr_AppInformationTimer();
@@ -72,7 +72,7 @@ private:
     frame::TwAppEnvironment& env_;
     platform::Machine& machine_;
     frame::UserDialogs& dialogs_;
-    std::unique_ptr<frame::TUpdateCheck> update_;
+    std::unique_ptr<frame::UpdateCheck> update_;
     std::thread mailer_;
     std::unique_ptr<telemetry::TwAnalytics> analytics_;
     QTimer tmr_AppInformation;

@@ -32,7 +32,7 @@ QString programKey(const LoadedPrograms& programs, int64_t progId) {
     if (!source) {
         return {};
     }
-    for (const stores::TProgramRow& row : programs.db->ProgramsView().rows) {
+    for (const stores::ProgramRow& row : programs.db->ProgramsView().rows) {
         const auto other = programs.list->Source(static_cast<int32_t>(row.ProgID));
         if (row.ProgID != progId && other &&
             other->subkeyName.compare(source->subkeyName, Qt::CaseInsensitive) == 0) {

@@ -19,10 +19,10 @@ int runPrograms(const CliArguments& args, const CliIo& io) {
     if (!programs) {
         return kExitFailed;
     }
-    const std::vector<stores::TProgramRow> rows = programs->db->ProgramsView().rows;
+    const std::vector<stores::ProgramRow> rows = programs->db->ProgramsView().rows;
     if (args.isSet(QStringLiteral("json"))) {
         QJsonArray list;
-        for (const stores::TProgramRow& r : rows) {
+        for (const stores::ProgramRow& r : rows) {
             const auto source = programs->list->Source(static_cast<int32_t>(r.ProgID));
             list.append(QJsonObject{
                 {QStringLiteral("id"), static_cast<qint64>(r.ProgID)},
@@ -48,7 +48,7 @@ int runPrograms(const CliArguments& args, const CliIo& io) {
         return kExitDone;
     }
     io.out << QStringLiteral("Установленные программы: %1\n").arg(rows.size()).toStdString();
-    for (const stores::TProgramRow& r : rows) {
+    for (const stores::ProgramRow& r : rows) {
         QString line = QStringLiteral("  %1  %2").arg(programKey(*programs, r.ProgID), r.ProgName);
         if (!r.ProgVersion.isEmpty()) {
             line += QLatin1Char(' ') + r.ProgVersion;

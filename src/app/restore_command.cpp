@@ -16,7 +16,7 @@ std::string shown(const helpers::RestoredEntry& e) {
 }
 
 // A backup by the name 'backups' lists, else a .reg file by its path.
-std::optional<stores::RegistryBackupFile> findBackup(const stores::TRegistryBackups& backups,
+std::optional<stores::RegistryBackupFile> findBackup(const stores::RegistryBackups& backups,
                                                      const QString& given) {
     if (auto listed = backups.Find(given)) {
         return listed;
@@ -47,8 +47,8 @@ int runRestore(const CliArguments& args, const CliIo& io) {
                << " ('tidora-cli backups' lists them)\n";
         return kExitFailed;
     }
-    const TBackupRestore result = RestoreRegistryBackup(session->machine(), *backup, force);
-    using Status = TBackupRestore::Status;
+    const BackupRestore result = RestoreRegistryBackup(session->machine(), *backup, force);
+    using Status = BackupRestore::Status;
     if (result.status == Status::Unreadable || result.status == Status::Refused) {
         io.err << "tidora-cli: " << backup->name.toStdString()
                << " was not restored: " << result.detail.toStdString() << '\n';

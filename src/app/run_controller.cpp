@@ -135,7 +135,7 @@ void THCRForm::AfterprocessProc(bool aRunFlag, const QString& aResStateDesc,
         return;
     }
     const QString version = QString::fromStdString(env_->ServiceInfo().appVersionStr());
-    const TRunReport report = MakeRunReport(group, setup_->statistics, aRunFlag, version);
+    const RunReport report = MakeRunReport(group, setup_->statistics, aRunFlag, version);
     historyFailure_ = setup_->RecordInHistory(aRunFlag, report.index, version);
     if (stores::THistorybaseDM* history = History()) {
         history->ReConnectBase();

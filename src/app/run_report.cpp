@@ -19,9 +19,9 @@ bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag) {
     return aRunFlag ? group.RunResult().State == 7 : group.AnalyzeResult().State == 3;
 }
 
-TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
-                         bool aRunFlag, const QString& appVersion) {
-    TRunReport report;
+RunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics, bool aRunFlag,
+                        const QString& appVersion) {
+    RunReport report;
     group.FormatCalcResult(1, aRunFlag, appVersion, &report.lines, 1);
     if (RunFinished(group, aRunFlag)) {
         statistics.CopyResData(aRunFlag);

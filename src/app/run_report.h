@@ -17,14 +17,14 @@ namespace tidora::app {
 // The report of an analysis (aRunFlag false) or cleaning that just ended: its lines, with the
 // state before cleaning and the cleaning index where the report keeps their place, and the index
 // (10 a clean machine down to 0; -1 when the run did not finish or the statistics give none).
-struct TRunReport {
+struct RunReport {
     QStringList lines;
     double index = -1;
 };
 
 // The statistics must be open over the working database's result table.
-TRunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics,
-                         bool aRunFlag, const QString& appVersion);
+RunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics, bool aRunFlag,
+                        const QString& appVersion);
 
 // The report's line that a cleaning is missing from the history, with the reason.
 QString HistoryNotRecordedLine(const QString& reason);

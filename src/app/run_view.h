@@ -24,9 +24,9 @@ struct TwResultRecord {
 
 // The visible window the controller drives: the main window in a normal run, the progress dialog
 // in a scheduled one. Every call comes on the main thread.
-class TwRunView {
+class RunView {
 public:
-    virtual ~TwRunView() = default;
+    virtual ~RunView() = default;
 
     virtual void SetPositionData(const TwProgressRecord& aProgressRec) = 0;
     virtual void SetResultData(const TwResultRecord& aresRec) = 0;

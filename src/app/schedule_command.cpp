@@ -58,9 +58,9 @@ QString intervalText(int32_t minutes) {
                         : QStringLiteral("every %1 minutes").arg(minutes);
 }
 
-int show(TScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& io) {
+int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& io) {
     QString error;
-    const std::optional<TScheduledTask> found = task.Read(error, kShownRuns);
+    const std::optional<ScheduledTask> found = task.Read(error, kShownRuns);
     if (!found && !error.isEmpty()) {
         io.err << "tidora-cli: the scheduled task cannot be read: " << error.toStdString() << '\n';
         return kExitFailed;
@@ -167,8 +167,8 @@ int runSchedule(const CliArguments& args, const CliIo& io) {
     if (!session) {
         return kExitFailed;
     }
-    TScheduleTask task(session->env(), QString::fromStdString(session->prefixDir()),
-                       windowProgram());
+    ScheduleTask task(session->env(), QString::fromStdString(session->prefixDir()),
+                      windowProgram());
     if (!task.Load()) {
         io.err << "tidora-cli: the task library (libtidora-tasks.so) was not found, so "
                   "scheduling is off\n";

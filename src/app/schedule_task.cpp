@@ -50,8 +50,8 @@ int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime) 
     return scheduled >= 1 && scheduled <= 4 ? scheduled : clRegime;
 }
 
-TScheduleTask::TScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir,
-                             const QString& program)
+ScheduleTask::ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir,
+                           const QString& program)
     : env_(env) {
     const QString prefix = QFileInfo(prefixDir).absoluteFilePath();
     name_ = ScheduleTaskName(env.Params().ShortName, prefix);
@@ -80,16 +80,16 @@ TScheduleTask::TScheduleTask(frame::TwAppEnvironment& env, const QString& prefix
     F_tmpTask = F_task;
 }
 
-TScheduleTask::~TScheduleTask() {
+ScheduleTask::~ScheduleTask() {
     frame::FreeTaskScheduler();
 }
 
-void TScheduleTask::setText(std::u16string& storage, const char16_t*& field, const QString& value) {
+void ScheduleTask::setText(std::u16string& storage, const char16_t*& field, const QString& value) {
     storage = value.toStdU16String();
     field = storage.c_str();
 }
 
-bool TScheduleTask::Load(const QString& libraryFile) {
+bool ScheduleTask::Load(const QString& libraryFile) {
     f_ptask = &F_task;
     FTSEnabled = frame::LoadTaskScheduler(libraryFile);
     if (!FTSEnabled) {
@@ -98,7 +98,7 @@ bool TScheduleTask::Load(const QString& libraryFile) {
     return FTSEnabled;
 }
 
-void TScheduleTask::RegisterAtStartUp() {
+void ScheduleTask::RegisterAtStartUp() {
     if (!FTSEnabled) {
         return;
     }
@@ -117,7 +117,7 @@ void TScheduleTask::RegisterAtStartUp() {
     }
 }
 
-bool TScheduleTask::StoreEnabled(bool enabled, QString& error) {
+bool ScheduleTask::StoreEnabled(bool enabled, QString& error) {
     frame::TwiniSettings& ini = env_.Ini();
     ini.WriteBool("PLANNING", "Enabled", enabled);
     if (!ini.Save()) {
@@ -127,7 +127,7 @@ bool TScheduleTask::StoreEnabled(bool enabled, QString& error) {
     return true;
 }
 
-bool TScheduleTask::SetEnabled(bool enabled, QString& error) {
+bool ScheduleTask::SetEnabled(bool enabled, QString& error) {
     if (!StoreEnabled(enabled, error)) {
         return false;
     }
@@ -138,8 +138,8 @@ bool TScheduleTask::SetEnabled(bool enabled, QString& error) {
     return true;
 }
 
-bool TScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime,
-                          QString& error) {
+bool ScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime,
+                         QString& error) {
     F_task.sInterval = intervalMinutes;
     F_task.sDuration = intervalMinutes;
     F_task.sStartTime = diagnostics::daysFromDateTime(start);
@@ -168,7 +168,7 @@ bool TScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start, int32
     return true;
 }
 
-bool TScheduleTask::Remove(QString& error) {
+bool ScheduleTask::Remove(QString& error) {
     if (frame::we_Deletetask(name_, 0)) {
         return true;
     }
@@ -179,7 +179,7 @@ bool TScheduleTask::Remove(QString& error) {
     return false;
 }
 
-IntervalCheck TScheduleTask::CheckInterval(int32_t intervalMinutes) const {
+IntervalCheck ScheduleTask::CheckInterval(int32_t intervalMinutes) const {
     IntervalCheck check;
     check.kept = frame::we_CheckInterval(intervalMinutes, check.belowMinutes, check.aboveMinutes);
     if (!check.kept) {
@@ -188,14 +188,14 @@ IntervalCheck TScheduleTask::CheckInterval(int32_t intervalMinutes) const {
     return check;
 }
 
-std::optional<TScheduledTask> TScheduleTask::Read(QString& error, int32_t runs) {
+std::optional<ScheduledTask> ScheduleTask::Read(QString& error, int32_t runs) {
     F_tmpTask = F_task;
     f_ptask = &F_tmpTask;
     if (!frame::we_GetTask(name_, F_tmpTask)) {
         error = frame::TaskSchedulerError();
         return std::nullopt;
     }
-    TScheduledTask task;
+    ScheduledTask task;
     task.enabled = F_tmpTask.tEnabledFlag;
     std::vector<double> starts;
     if (runs <= 1 || !frame::we_GetNextRuns(name_, runs, starts)) {

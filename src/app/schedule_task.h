@@ -29,7 +29,7 @@ QString ScheduleTaskName(const std::string& shortName, const QString& prefixDir)
 int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime);
 
 // The task as the host has it.
-struct TScheduledTask {
+struct ScheduledTask {
     bool enabled = false;
     std::vector<QDateTime> nextRuns;  // as the host computes them, earliest first; empty: none due
     int32_t intervalMinutes = 0;      // the one the host keeps; 0: the starts are not evenly apart
@@ -51,13 +51,13 @@ struct IntervalCheck {
 // The program's scheduled task over the task library: the task it wants (F_task, from the
 // settings' "PLANNING" section), its working copy (F_tmpTask), and whether scheduling works
 // (TSEnabled). Calls come on the main thread; the library is unloaded with this object.
-class TScheduleTask {
+class ScheduleTask {
 public:
     // program: the program the task starts (a full path); prefixDir: the machine it cleans.
-    TScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir, const QString& program);
-    ~TScheduleTask();
-    TScheduleTask(const TScheduleTask&) = delete;
-    TScheduleTask& operator=(const TScheduleTask&) = delete;
+    ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir, const QString& program);
+    ~ScheduleTask();
+    ScheduleTask(const ScheduleTask&) = delete;
+    ScheduleTask& operator=(const ScheduleTask&) = delete;
 
     // Loads the library (the file when given); without it scheduling stays off.
     bool Load(const QString& libraryFile = QString());
@@ -82,7 +82,7 @@ public:
     bool Remove(QString& error);
     // The task as the host has it, with up to runs next starts; nullopt when there is none (error
     // empty) or it cannot be read.
-    std::optional<TScheduledTask> Read(QString& error, int32_t runs = 1);
+    std::optional<ScheduledTask> Read(QString& error, int32_t runs = 1);
 
 private:
     void setText(std::u16string& storage, const char16_t*& field, const QString& value);

@@ -9,31 +9,31 @@
 namespace tidora::app {
 namespace {
 
-using services::TUninstallOutcome;
-using services::TUninstallResult;
+using services::UninstallOutcome;
+using services::UninstallResult;
 
-QString outcomeText(const TUninstallOutcome& o) {
+QString outcomeText(const UninstallOutcome& o) {
     switch (o.result) {
-        case TUninstallResult::Removed:
+        case UninstallResult::Removed:
             return QStringLiteral("removed");
-        case TUninstallResult::StillRegistered:
+        case UninstallResult::StillRegistered:
             return QStringLiteral(
                        "the uninstaller ended (exit code %1) but the program is still "
                        "installed")
                 .arg(o.exitCode);
-        case TUninstallResult::NotStarted:
+        case UninstallResult::NotStarted:
             return (o.errorCode ? QStringLiteral("not started (error %1): ").arg(o.errorCode)
                                 : QStringLiteral("not started: ")) +
                    o.message;
-        case TUninstallResult::Unconfirmed:
+        case UninstallResult::Unconfirmed:
             return QStringLiteral("the uninstaller ended (exit code %1), but ").arg(o.exitCode) +
                    o.message;
-        case TUninstallResult::StillRunning:
+        case UninstallResult::StillRunning:
             return QStringLiteral(
                        "stopped waiting; the uninstaller (process %1) still runs, so whether the "
                        "program is removed is not known")
                 .arg(o.pid);
-        case TUninstallResult::NotListed:
+        case UninstallResult::NotListed:
             break;
     }
     return QStringLiteral("not in the list");
@@ -57,7 +57,7 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
     std::vector<int64_t> ids;
     for (const QString& key : keys) {
         std::vector<int64_t> matches;
-        for (const stores::TProgramRow& row : programs->db->ProgramsView().rows) {
+        for (const stores::ProgramRow& row : programs->db->ProgramsView().rows) {
             const auto source = programs->list->Source(static_cast<int32_t>(row.ProgID));
             if (source && (key.compare(source->subkeyName, Qt::CaseInsensitive) == 0 ||
                            key.compare(source->regPath, Qt::CaseInsensitive) == 0)) {
@@ -99,7 +99,7 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
     const auto outcomes = services::UninstallPrograms(
         session->machine(), *programs->list, *programs->db, ids,
         args.isSet(QStringLiteral("quiet")), [] { return InterruptGuard::interrupted(); },
-        [&](const TUninstallOutcome& o) {
+        [&](const UninstallOutcome& o) {
             running.reset();
             ++done;
             io.out << (o.name + QStringLiteral(": ") + outcomeText(o)).toStdString() << '\n'
@@ -107,7 +107,7 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
         },
         wait);
     const bool waitStopped = std::any_of(outcomes.begin(), outcomes.end(),
-                                         [](const TUninstallOutcome& o) { return o.waitStopped; });
+                                         [](const UninstallOutcome& o) { return o.waitStopped; });
     if (waitStopped || outcomes.size() < ids.size()) {
         io.err << "tidora-cli: cancelled"
                << (outcomes.size() < ids.size() ? "; the uninstallers not yet started were not run"
@@ -115,8 +115,8 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
                << '\n';
         return kExitCancelled;
     }
-    for (const TUninstallOutcome& o : outcomes) {
-        if (o.result != TUninstallResult::Removed) {
+    for (const UninstallOutcome& o : outcomes) {
+        if (o.result != UninstallResult::Removed) {
             return kExitIncomplete;
         }
     }

@@ -95,16 +95,16 @@ void SetCatalogOS(const platform::Machine& machine) {
                  static_cast<int>(version.minor), frame::GetWindowsVersionCode(machine));
 }
 
-bool FillDefaultItems(TCleanItemsTable& ADS) {
+bool FillDefaultItems(CleanItemsTable& ADS) {
     ADS.clear();
     const CatalogOSVariables& os = CatalogOS();
     for (const CatalogRow& row : kCatalog) {
         if (!isPresent(row.presence, os)) {
             continue;
         }
-        ADS.append(TCleanItemParams{row.actionId, row.catId, row.id, row.type,
-                                    QString::fromUtf8(row.latName), row.active,
-                                    QString::fromUtf8(row.caption), QString(), 1});
+        ADS.append(CleanItemParams{row.actionId, row.catId, row.id, row.type,
+                                   QString::fromUtf8(row.latName), row.active,
+                                   QString::fromUtf8(row.caption), QString(), 1});
     }
     return true;
 }

@@ -23,6 +23,6 @@ void SetCatalogOS(bool is64Bit, int majorVersion, int minorVersion, int winVersi
 void SetCatalogOS(const platform::Machine& machine);
 
 // Empties ADS and appends the catalog rows present on this Windows version. Always true.
-bool FillDefaultItems(TCleanItemsTable& ADS);
+bool FillDefaultItems(CleanItemsTable& ADS);
 
 }  // namespace tidora::catalog

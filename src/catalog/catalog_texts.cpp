@@ -37,14 +37,14 @@ bool GetRegimeItemsList(int aRegime, QStringList& AList) {
     return true;
 }
 
-int DetectRegime(const TCleanItemsTable& ADS) {
+int DetectRegime(const CleanItemsTable& ADS) {
     for (int regime : {10, 4, 3, 2, 1}) {
         QStringList ids;
         if (!GetRegimeItemsList(regime, ids)) {
             continue;
         }
         bool matches = true;
-        for (const TCleanItemParams& row : ADS.rows()) {
+        for (const CleanItemParams& row : ADS.rows()) {
             if (row.ID > 0 && ids.contains(QString::number(row.ID)) != row.ACTIVE) {
                 matches = false;
                 break;

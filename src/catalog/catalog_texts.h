@@ -13,7 +13,7 @@ QString GetRegimeItemsText(int aRegime);
 // Clears AList; false for a regime without a list.
 bool GetRegimeItemsList(int aRegime, QStringList& AList);
 // The regime whose list matches the active rows of ADS (tried as 10, 4, 3, 2, 1), else 0.
-int DetectRegime(const TCleanItemsTable& ADS);
+int DetectRegime(const CleanItemsTable& ADS);
 QString GetRegimeName(int aRegime);
 
 QString GetItemStateText(int aState);

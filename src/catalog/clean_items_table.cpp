@@ -2,7 +2,7 @@
 
 namespace tidora::catalog {
 
-int TCleanItemsTable::indexOfLatName(const QString& latName) const {
+int CleanItemsTable::indexOfLatName(const QString& latName) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].LAT_NAME == latName) {
             return static_cast<int>(i);
@@ -11,7 +11,7 @@ int TCleanItemsTable::indexOfLatName(const QString& latName) const {
     return -1;
 }
 
-int TCleanItemsTable::indexOfId(int32_t id) const {
+int CleanItemsTable::indexOfId(int32_t id) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].ID == id) {
             return static_cast<int>(i);

@@ -8,7 +8,7 @@
 namespace tidora::catalog {
 
 // One clean item as the catalog defines it and the settings may change it.
-struct TCleanItemParams {
+struct CleanItemParams {
     int32_t ACTION_ID = 0;  // 1 files and traces, 2 registry
     int32_t CAT_ID = 0;
     int32_t ID = 0;
@@ -19,16 +19,16 @@ struct TCleanItemParams {
     QString DESC;
     int32_t SIGN = 1;
 
-    bool operator==(const TCleanItemParams&) const = default;
+    bool operator==(const CleanItemParams&) const = default;
 };
 
 // The clean-item parameter table: rows in catalog order, the order items are analysed in.
-class TCleanItemsTable {
+class CleanItemsTable {
 public:
-    std::vector<TCleanItemParams>& rows() { return rows_; }
-    const std::vector<TCleanItemParams>& rows() const { return rows_; }
+    std::vector<CleanItemParams>& rows() { return rows_; }
+    const std::vector<CleanItemParams>& rows() const { return rows_; }
     void clear() { rows_.clear(); }
-    void append(TCleanItemParams row) { rows_.push_back(std::move(row)); }
+    void append(CleanItemParams row) { rows_.push_back(std::move(row)); }
     int size() const { return static_cast<int>(rows_.size()); }
 
     // Index of the row with that key name (exact match), or -1.
@@ -37,7 +37,7 @@ public:
     int indexOfId(int32_t id) const;
 
 private:
-    std::vector<TCleanItemParams> rows_;
+    std::vector<CleanItemParams> rows_;
 };
 
 }  // namespace tidora::catalog

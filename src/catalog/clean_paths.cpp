@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxTextLength = 32767;
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-QJsonObject rowToJson(const TCleanPathRow& row) {
+QJsonObject rowToJson(const CleanPathRow& row) {
     QJsonObject o;
     o[QStringLiteral("ID")] = static_cast<qint64>(row.ID);
     o[QStringLiteral("EX_FLAG")] = row.EX_FLAG;
@@ -66,7 +66,7 @@ bool readBool(const QJsonObject& o, const char* key, bool& out) {
     return true;
 }
 
-bool rowFromJson(const QJsonValue& value, TCleanPathRow& row) {
+bool rowFromJson(const QJsonValue& value, CleanPathRow& row) {
     if (!value.isObject()) {
         return false;
     }
@@ -109,12 +109,12 @@ bool TCleanPaths_DM::SetPathToDataset(int, int aSysCode, int acatID, int aID, bo
     if (apath.isEmpty()) {
         return false;
     }
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const TCleanPathRow& row) {
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const CleanPathRow& row) {
         return row.CAT_ID == acatID && row.CLEAN_ID == aID && row.EX_FLAG == aExcludeFlag &&
                row.VALUE == apath;
     });
     if (it == rows_.end()) {
-        TCleanPathRow row;
+        CleanPathRow row;
         row.ID = static_cast<int64_t>(rows_.size()) + 1;
         rows_.push_back(row);
         it = rows_.end() - 1;
@@ -130,7 +130,7 @@ bool TCleanPaths_DM::SetPathToDataset(int, int aSysCode, int acatID, int aID, bo
 
 bool TCleanPaths_DM::SetPathStateLast(int, int aNewState) {
     auto it = std::find_if(rows_.begin(), rows_.end(),
-                           [this](const TCleanPathRow& row) { return row.ID == d_currID; });
+                           [this](const CleanPathRow& row) { return row.ID == d_currID; });
     if (it == rows_.end()) {
         throw std::logic_error("TCleanPaths_DM.SetPathStateLast - not Locate d_currID=" +
                                std::to_string(d_currID));
@@ -144,7 +144,7 @@ bool TCleanPaths_DM::SetPathState(int, int, int acatID, int aID, bool, const QSt
     if (apath.isEmpty()) {
         return false;
     }
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const TCleanPathRow& row) {
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const CleanPathRow& row) {
         return row.CAT_ID == acatID && row.CLEAN_ID == aID;
     });
     if (it == rows_.end()) {
@@ -155,7 +155,7 @@ bool TCleanPaths_DM::SetPathState(int, int, int acatID, int aID, bool, const QSt
 }
 
 bool TCleanPaths_DM::SetNametoDataset(int acatID, int aID, const QString& aname) {
-    for (TCleanPathRow& row : rows_) {
+    for (CleanPathRow& row : rows_) {
         if (row.CLEAN_ID == aID && row.CAT_ID == acatID) {
             row.NAME = aname;
         }
@@ -177,9 +177,9 @@ bool TCleanPaths_DM::LoadFromFile(const QString& aFilename) {
     if (!rowsValue.isArray()) {
         return false;
     }
-    std::vector<TCleanPathRow> loaded;
+    std::vector<CleanPathRow> loaded;
     for (const QJsonValue& value : rowsValue.toArray()) {
-        TCleanPathRow row;
+        CleanPathRow row;
         if (!rowFromJson(value, row)) {
             return false;
         }
@@ -191,7 +191,7 @@ bool TCleanPaths_DM::LoadFromFile(const QString& aFilename) {
 
 bool TCleanPaths_DM::SaveToFile(const QString& aFilename) const {
     QJsonArray rows;
-    for (const TCleanPathRow& row : rows_) {
+    for (const CleanPathRow& row : rows_) {
         rows.append(rowToJson(row));
     }
     QJsonObject root;
@@ -202,11 +202,11 @@ bool TCleanPaths_DM::SaveToFile(const QString& aFilename) const {
         .ok();
 }
 
-std::vector<TCleanPathRow> TCleanPaths_DM::RowsByCleanId() const {
-    std::vector<TCleanPathRow> sorted = rows_;
+std::vector<CleanPathRow> TCleanPaths_DM::RowsByCleanId() const {
+    std::vector<CleanPathRow> sorted = rows_;
     std::stable_sort(
         sorted.begin(), sorted.end(),
-        [](const TCleanPathRow& a, const TCleanPathRow& b) { return a.CLEAN_ID < b.CLEAN_ID; });
+        [](const CleanPathRow& a, const CleanPathRow& b) { return a.CLEAN_ID < b.CLEAN_ID; });
     return sorted;
 }
 

@@ -8,7 +8,7 @@
 namespace tidora::catalog {
 
 // One folder, name or registry key that the catalog put into an item's search or exclusion list.
-struct TCleanPathRow {
+struct CleanPathRow {
     int64_t ID = 0;
     bool EX_FLAG = false;
     int32_t SYS_CODE = 0;
@@ -21,7 +21,7 @@ struct TCleanPathRow {
     bool ACTIVE = true;
     int32_t STATE = 0;  // 0 not tested, 1 exists, 2 missing
 
-    bool operator==(const TCleanPathRow&) const = default;
+    bool operator==(const CleanPathRow&) const = default;
 };
 
 // The record of what the engine set out to search, kept for diagnosis.
@@ -43,12 +43,12 @@ public:
     bool SaveToFile(const QString& aFilename) const;
 
     // Rows in the order of their item ID (the table's index), recording order within an item.
-    std::vector<TCleanPathRow> RowsByCleanId() const;
-    const std::vector<TCleanPathRow>& Rows() const { return rows_; }
+    std::vector<CleanPathRow> RowsByCleanId() const;
+    const std::vector<CleanPathRow>& Rows() const { return rows_; }
     int64_t CurrentId() const { return d_currID; }
 
 private:
-    std::vector<TCleanPathRow> rows_;
+    std::vector<CleanPathRow> rows_;
     int64_t d_currID = -1;
 };
 

@@ -25,7 +25,7 @@ constexpr std::string_view wLVL_GR_CA = "wLVL_GR_CA";
 
 }  // namespace
 
-TCleanGroup::TCleanGroup(TCleanGroupContext context, const QString& aDFile, int32_t,
+TCleanGroup::TCleanGroup(CleanGroupContext context, const QString& aDFile, int32_t,
                          const QString& aLat_name)
     : ctx_(context), FLat_name(aLat_name), baseFileName(aDFile) {
     diagnostics::LevelMark(wLVL_GR, "create");
@@ -52,7 +52,7 @@ TCleanGroup::~TCleanGroup() {
     Params.clear();
 }
 
-std::unique_ptr<TbaseCleanItem> TCleanGroup::createItem(const catalog::TCleanItemParams& row) {
+std::unique_ptr<TbaseCleanItem> TCleanGroup::createItem(const catalog::CleanItemParams& row) {
     std::unique_ptr<TbaseCleanItem> item;
     switch (row.TYPE) {
         case 1:
@@ -78,13 +78,13 @@ std::unique_ptr<TbaseCleanItem> TCleanGroup::createItem(const catalog::TCleanIte
 
 bool TCleanGroup::LoadItems() {
     diagnostics::LevelMark(wLVL_GR_LA, "LoadItems");
-    catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     ctx_.database.LoadDefaultParams(0, paramsDS);
     ctx_.database.Loaddata(1);
-    std::erase_if(paramsDS.rows(), [](const catalog::TCleanItemParams& r) { return r.SIGN != 1; });
+    std::erase_if(paramsDS.rows(), [](const catalog::CleanItemParams& r) { return r.SIGN != 1; });
     trace("note:",
           QStringLiteral("TCleanGroup.LoadItems - input, itemCount=%1").arg(paramsDS.size()));
-    for (const catalog::TCleanItemParams& row : paramsDS.rows()) {
+    for (const catalog::CleanItemParams& row : paramsDS.rows()) {
         std::unique_ptr<TbaseCleanItem> item = createItem(row);
         if (!item || !worthOffering(*item)) {
             continue;
@@ -118,18 +118,18 @@ bool TCleanGroup::worthOffering(const TbaseCleanItem& item) const {
     return !item.VarList.isEmpty();
 }
 
-bool TCleanGroup::isOffered(const catalog::TCleanItemParams& row) const {
+bool TCleanGroup::isOffered(const catalog::CleanItemParams& row) const {
     return FindParamFromName(row.LAT_NAME) != nullptr;
 }
 
 void TCleanGroup::inner_ChangeActiveEvent(TbaseCleanItem* item, bool& aNewActive) {
-    catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     const int index = paramsDS.indexOfLatName(item->Lat_name);
     if (index >= 0) {
         paramsDS.rows()[static_cast<size_t>(index)].ACTIVE = aNewActive;
         // The rows of items not offered keep their stored selection but select nothing.
-        catalog::TCleanItemsTable offeredRows;
-        for (const catalog::TCleanItemParams& row : paramsDS.rows()) {
+        catalog::CleanItemsTable offeredRows;
+        for (const catalog::CleanItemParams& row : paramsDS.rows()) {
             if (isOffered(row)) {
                 offeredRows.append(row);
             }
@@ -169,8 +169,8 @@ bool TCleanGroup::ResetItemsState(const QString& aNewStr, const QString&) {
     for (const auto& item : Params) {
         item->SetActiveFlag(parts.contains(QString::number(item->iD)));
     }
-    catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
-    for (catalog::TCleanItemParams& row : paramsDS.rows()) {
+    catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    for (catalog::CleanItemParams& row : paramsDS.rows()) {
         if (const TbaseCleanItem* item = FindParamFromName(row.LAT_NAME)) {
             row.ACTIVE = item->GetActiveFlag();
         }
@@ -195,9 +195,9 @@ bool TCleanGroup::RenewActiveStatesFromRegime(int32_t aRegimeNum) {
         trace("note:", QStringLiteral("Rg<>4 State=") + FItemsState);
         ResetItemsState(FItemsState, QStringLiteral(","));
     }
-    const catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    const catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     for (const auto& item : Params) {
-        for (const catalog::TCleanItemParams& row : paramsDS.rows()) {
+        for (const catalog::CleanItemParams& row : paramsDS.rows()) {
             if (row.ID == item->iD && row.CAT_ID == item->CatID) {
                 if (row.ACTIVE != item->GetActiveFlag()) {
                     item->SetActiveFlag(row.ACTIVE);
@@ -227,19 +227,19 @@ QString TCleanGroup::GetCommRegimeDesc(int32_t) const {
 }
 
 QString TCleanGroup::GetCaptionFromName(const QString& ALat_name) const {
-    const catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    const catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     const int index = paramsDS.indexOfLatName(ALat_name);
     return index < 0 ? QString() : paramsDS.rows()[static_cast<size_t>(index)].CAPTION;
 }
 
 QString TCleanGroup::GetDescFromName(const QString& ALat_name) const {
-    const catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    const catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     const int index = paramsDS.indexOfLatName(ALat_name);
     return index < 0 ? QString() : paramsDS.rows()[static_cast<size_t>(index)].DESC;
 }
 
 QString TCleanGroup::GetCaptionFromID(int32_t aID) const {
-    const catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    const catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     const int index = paramsDS.indexOfId(aID);
     return index < 0 ? QString() : paramsDS.rows()[static_cast<size_t>(index)].CAPTION;
 }
@@ -255,7 +255,7 @@ QString TCleanGroup::GetCaptionAndType(const TbaseCleanItem* aObj, int32_t& aTyp
 QString TCleanGroup::GetItemsCaptions(int32_t aType, QChar aDelimeter, bool aonlyActive) const {
     QString text;
     int number = 0;
-    for (const catalog::TCleanItemParams& row : ctx_.database.FDMemTable_Items.rows()) {
+    for (const catalog::CleanItemParams& row : ctx_.database.FDMemTable_Items.rows()) {
         if ((aonlyActive && !row.ACTIVE) || (aType != 0 && row.TYPE != aType) || !isOffered(row)) {
             continue;
         }
@@ -269,7 +269,7 @@ QString TCleanGroup::GetItemsCaptions(int32_t aType, QChar aDelimeter, bool aonl
 }
 
 TbaseCleanItem* TCleanGroup::GetItemFromCaption(int32_t acatID, const QString& Acapt) const {
-    for (const catalog::TCleanItemParams& row : ctx_.database.FDMemTable_Items.rows()) {
+    for (const catalog::CleanItemParams& row : ctx_.database.FDMemTable_Items.rows()) {
         if (row.CAPTION == Acapt && (acatID == 0 || row.CAT_ID == acatID)) {
             return FindParamFromName(row.LAT_NAME);
         }
@@ -569,9 +569,9 @@ bool TCleanGroup::Cancel() {
 
 bool TCleanGroup::ReloadItems(int32_t aRR) {
     trace("enter:", QStringLiteral("CleanGroup.ReloadItems"));
-    catalog::TCleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
+    catalog::CleanItemsTable& paramsDS = ctx_.database.FDMemTable_Items;
     if (aRR == 1) {
-        for (catalog::TCleanItemParams& row : paramsDS.rows()) {
+        for (catalog::CleanItemParams& row : paramsDS.rows()) {
             row.ACTIVE = false;
         }
     } else if (aRR == 0) {

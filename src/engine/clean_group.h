@@ -45,7 +45,7 @@ using TCleanGroup_AfterEvent = std::function<void(
 // What the group works with: the machine it cleans, the working database, the paths record, the
 // dialogs for questions and errors, the clipboard, the history and where registry backups go
 // (each may be missing but the first three; without backups no registry entry is deleted).
-struct TCleanGroupContext {
+struct CleanGroupContext {
     platform::Machine& machine;
     stores::TBasedata_DM& database;
     frame::UserDialogs& dialogs;
@@ -60,7 +60,7 @@ struct TCleanGroupContext {
 class TCleanGroup {
 public:
     // Recreates the working database file aDFile (left closed).
-    TCleanGroup(TCleanGroupContext context, const QString& aDFile, int32_t aGroupID,
+    TCleanGroup(CleanGroupContext context, const QString& aDFile, int32_t aGroupID,
                 const QString& aLat_name);
     virtual ~TCleanGroup();
     TCleanGroup(const TCleanGroup&) = delete;
@@ -150,11 +150,11 @@ private:
     void inner_ChangeActiveEvent(TbaseCleanItem* item, bool& aNewActive);
     void inner_ChangeStatusEvent(TbaseCleanItem* item, const QString& text);
     void inner_ChangeDataEvent(TbaseCleanItem* item, const helpers::TwCleanRecord* record);
-    std::unique_ptr<TbaseCleanItem> createItem(const catalog::TCleanItemParams& row);
+    std::unique_ptr<TbaseCleanItem> createItem(const catalog::CleanItemParams& row);
     // Items with nothing to search on this machine are not offered, nor is the clipboard item
     // without a clipboard; their parameter rows stay, but count nowhere.
     bool worthOffering(const TbaseCleanItem& item) const;
-    bool isOffered(const catalog::TCleanItemParams& row) const;
+    bool isOffered(const catalog::CleanItemParams& row) const;
     bool matchesAction(const TbaseCleanItem& item, int32_t actID) const;
     bool startWorker(int32_t grRegime, int32_t actID, int32_t killRegime);
     // Runs a statement text of the group's own on the main thread while the worker waits.
@@ -164,7 +164,7 @@ private:
     // A monotonic millisecond count, for the duration of a run.
     int64_t tickCount() const;
 
-    TCleanGroupContext ctx_;
+    CleanGroupContext ctx_;
     frame::MainThreadCalls mainThread_;
     std::atomic<int32_t> FCloseAppSign = 1;
     int32_t FGroupID = 0;

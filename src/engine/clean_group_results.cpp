@@ -129,7 +129,7 @@ FiguresById readFigures(stores::SqliteDb& db, const QString& sql) {
 
 // The A_ columns count what the analysis found, the R_ columns what the cleaning deleted; both
 // take the failures.
-void applyFigures(stores::TCleanResultRow& row, const ItemFigures& f, bool cleaning) {
+void applyFigures(stores::CleanResultRow& row, const ItemFigures& f, bool cleaning) {
     const int64_t count = cleaning ? f.deleted : f.found;
     const double size = cleaning ? f.deletedSize : f.foundSize;
     if (count != 0) {
@@ -146,7 +146,7 @@ QString sizeText(double size) {
     return helpers::SizeToStr(2, std::llround(size));
 }
 
-QString itemFiguresText(const stores::TCleanResultRow& row, bool aRunFlag) {
+QString itemFiguresText(const stores::CleanResultRow& row, bool aRunFlag) {
     const int64_t count = aRunFlag ? row.R_COUNT : row.A_COUNT;
     const int64_t errors = aRunFlag ? row.R_ERRORS : row.A_ERRORS;
     const bool showErrors = aRunFlag && errors > 0;
@@ -229,11 +229,11 @@ bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t) {
 
 bool TCleanGroup::inner_FillResultDataFromDB(int32_t arg) {
     const bool cleaning = arg > 1;
-    stores::TCleanResultTable& resultDS = ctx_.database.FDMemTable_Result;
+    stores::CleanResultTable& resultDS = ctx_.database.FDMemTable_Result;
     resultDS.clear();
-    for (const catalog::TCleanItemParams& param : ctx_.database.FDMemTable_Items.rows()) {
+    for (const catalog::CleanItemParams& param : ctx_.database.FDMemTable_Items.rows()) {
         if (param.ACTIVE && isOffered(param)) {
-            stores::TCleanResultRow row;
+            stores::CleanResultRow row;
             row.ID = param.ID;
             row.TYPE = param.TYPE;
             resultDS.append(row);
@@ -260,7 +260,7 @@ bool TCleanGroup::inner_FillResultDataFromDB(int32_t arg) {
             ok = false;
         }
     }
-    for (stores::TCleanResultRow& row : resultDS.rows()) {
+    for (stores::CleanResultRow& row : resultDS.rows()) {
         const FiguresById* source = row.TYPE == 1 ? &files : row.TYPE == 2 ? &regs : nullptr;
         if (!source) {
             continue;
@@ -276,7 +276,7 @@ QString TCleanGroup::GetItemsResultdata(bool aRunFlag, int32_t aType, QChar aDel
                                         int32_t aVisRegime) const {
     QString text;
     int n = 0;
-    for (const stores::TCleanResultRow& row : ctx_.database.FDMemTable_Result.rows()) {
+    for (const stores::CleanResultRow& row : ctx_.database.FDMemTable_Result.rows()) {
         if (aType != 0 && row.TYPE != aType) {
             continue;
         }

@@ -33,7 +33,7 @@ bool TRegCleanItem::EvaluateCount(int32_t) {
     return FCount > 0;
 }
 
-void TRegCleanItem::runCheck(const QString& key, const helpers::TFoundCallback& found) {
+void TRegCleanItem::runCheck(const QString& key, const helpers::FoundCallback& found) {
     switch (iD) {
         case 4:
             helpers::CheckKeyValues(machine_, 0, 1, key, found);
@@ -97,8 +97,8 @@ bool TRegCleanItem::AnalysisRun(int32_t) {
     sendOperation(kOpSearchStart, 0);
 
     openRows(RowTable::Regs);
-    const helpers::TFoundCallback found = [this](int kind, helpers::TwCleanRecord* record,
-                                                 bool& go) {
+    const helpers::FoundCallback found = [this](int kind, helpers::TwCleanRecord* record,
+                                                bool& go) {
         Inner_FindEventProc(kind, record, go);
     };
     for (const QString& key : VarList) {

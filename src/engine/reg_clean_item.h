@@ -19,7 +19,7 @@ public:
 private:
     void Inner_FindEventProc(int kind, helpers::TwCleanRecord* record, bool& aContinue);
     bool Inner_SetFDData(helpers::TwCleanRecord& record);
-    void runCheck(const QString& key, const helpers::TFoundCallback& found);
+    void runCheck(const QString& key, const helpers::FoundCallback& found);
     // Whether the entry a row names is gone (deleted, or never there any more).
     bool entryGone(const RegRowEntry& entry) const;
     void removeEntry(const helpers::TwCleanRecord& record);

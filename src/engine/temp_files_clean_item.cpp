@@ -77,8 +77,8 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
 
     openRows(RowTable::Files);
     const QStringList exclusions = ExceptList;
-    const helpers::TFoundCallback found = [this](int kind, helpers::TwCleanRecord* record,
-                                                 bool& go) {
+    const helpers::FoundCallback found = [this](int kind, helpers::TwCleanRecord* record,
+                                                bool& go) {
         Inner_FindEventProc(kind, record, go);
     };
     for (const QString& folder : VarList) {

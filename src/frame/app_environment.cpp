@@ -218,7 +218,7 @@ void TwAppEnvironment::onSecondInstance(int regimeSign, const QString& text) {
         message.Msg = TMDataHandling::kMessageID;
         message.WParam = InstAppMsgr_->Regime();
         message.LParam = InstAppMsgr_->RParam();
-        QCoreApplication::postEvent(QCoreApplication::instance(), new TMessageEvent(message));
+        QCoreApplication::postEvent(QCoreApplication::instance(), new MessageEvent(message));
     }
 }
 

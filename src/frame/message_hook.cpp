@@ -29,7 +29,7 @@ bool TMessageHook::eventFilter(QObject* target, QEvent* event) {
     const int type = static_cast<int>(event->type());
     if (type >= kFirstMessage && type <= kLastMessage) {
         TMessage message;
-        if (const auto* own = dynamic_cast<TMessageEvent*>(event)) {
+        if (const auto* own = dynamic_cast<MessageEvent*>(event)) {
             message = own->message();
         } else {
             message.Msg = static_cast<uint32_t>(type);

@@ -18,9 +18,9 @@ struct TMessage {
 
 // A message of the program's own range (1024..32768) travelling through Qt's event queue; its type
 // is the message number, so the single-instance message 1110 is the event type 1110.
-class TMessageEvent : public QEvent {
+class MessageEvent : public QEvent {
 public:
-    explicit TMessageEvent(const TMessage& message)
+    explicit MessageEvent(const TMessage& message)
         : QEvent(static_cast<QEvent::Type>(message.Msg)), message_(message) {}
     const TMessage& message() const { return message_; }
 

@@ -65,7 +65,7 @@ QString VersionMark(const FileVersion& own) {
     return QString::fromStdString(GetFileVersionString(own, 4, "."));
 }
 
-bool ParseUpdateText(const QString& text, TUpdateOffer& offer) {
+bool ParseUpdateText(const QString& text, UpdateOffer& offer) {
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     if (lines.isEmpty() || lines[0].trimmed().isEmpty()) {
         return false;
@@ -93,14 +93,14 @@ QString DownloadPageUrl(const QString& host, int id) {
            QString::number(id) + QLatin1Char('/');
 }
 
-TUpdateCheck::TUpdateCheck(platform::Machine& machine, Config config, OfferDialog dialog,
-                           UrlOpener opener)
+UpdateCheck::UpdateCheck(platform::Machine& machine, Config config, OfferDialog dialog,
+                         UrlOpener opener)
     : machine_(machine),
       config_(std::move(config)),
       dialog_(std::move(dialog)),
       opener_(std::move(opener)) {}
 
-TUpdateCheck::~TUpdateCheck() {
+UpdateCheck::~UpdateCheck() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -111,17 +111,17 @@ TUpdateCheck::~TUpdateCheck() {
     }
 }
 
-QString TUpdateCheck::valueName() const {
+QString UpdateCheck::valueName() const {
     // The mark is written through the ANSI registry calls with the identifier's UTF-16 text as
     // its name, which they read up to its first zero byte: the identifier's first digit.
     return QString::number(config_.id).left(1);
 }
 
-std::string TUpdateCheck::keyPath() const {
+std::string UpdateCheck::keyPath() const {
     return "Software\\" + config_.runAppName;
 }
 
-bool TUpdateCheck::IsCheckDue(const QDate& today) const {
+bool UpdateCheck::IsCheckDue(const QDate& today) const {
     const std::optional<platform::RegValue> mark =
         machine_.value(platform::RegRoot::CurrentUser, keyPath(), valueName().toStdString());
     if (!mark) {
@@ -136,7 +136,7 @@ bool TUpdateCheck::IsCheckDue(const QDate& today) const {
     return text != VersionMark(config_.ownVersion);
 }
 
-bool TUpdateCheck::UpdaterInit() {
+bool UpdateCheck::UpdaterInit() {
     if (config_.host.isEmpty() || thread_.joinable()) {
         return false;
     }
@@ -152,12 +152,12 @@ bool TUpdateCheck::UpdaterInit() {
     return true;
 }
 
-bool TUpdateCheck::pause(int ms) {
+bool UpdateCheck::pause(int ms) {
     std::unique_lock lock(mutex_);
     return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
 }
 
-void TUpdateCheck::checkThread() {
+void UpdateCheck::checkThread() {
     TransferOptions options;
     options.userAgent = "Tidora-Update/" + GetFileVersionString(config_.ownVersion, 4, ".");
     options.timeoutMs = 15000;
@@ -184,12 +184,12 @@ void TUpdateCheck::checkThread() {
         Qt::QueuedConnection);
 }
 
-bool TUpdateCheck::RunOffer(const QString& text, const QDate& today) {
-    TUpdateOffer offer;
+bool UpdateCheck::RunOffer(const QString& text, const QDate& today) {
+    UpdateOffer offer;
     if (!ParseUpdateText(text, offer) || !IsNewer(offer.version, config_.ownVersion)) {
         return false;
     }
-    const TOfferAnswer answer = dialog_ ? dialog_(offer) : TOfferAnswer();
+    const OfferAnswer answer = dialog_ ? dialog_(offer) : OfferAnswer();
     if (answer.button == 1 && opener_ && !config_.host.isEmpty()) {
         opener_(DownloadPageUrl(config_.host, config_.id));
     }

@@ -31,17 +31,17 @@ QString ProductPageUrl(const QString& host, int id);
 QString DownloadPageUrl(const QString& host, int id);
 
 // What the offer dialog shows: "Версия  " + the version line, and one "●  " line per change.
-struct TUpdateOffer {
+struct UpdateOffer {
     FileVersion version;
     QString versionLine;
     QString changeList;
 };
 // False when the text has no version line.
-bool ParseUpdateText(const QString& text, TUpdateOffer& offer);
+bool ParseUpdateText(const QString& text, UpdateOffer& offer);
 
 // How the user left the offer dialog: button 1 goes to the download page, 2 cancels, 3 closes;
 // skipVersion is the "пропустить эту версию" box.
-struct TOfferAnswer {
+struct OfferAnswer {
     int button = 2;
     bool skipVersion = false;
 };
@@ -50,7 +50,7 @@ struct TOfferAnswer {
 // offers it. After an offer the registry value under HKCU\Software\<runAppName> keeps a mark: the
 // day (no check again that day) or, when the user skips the version, the program's own version
 // (no check until the program's version changes). Nothing is asked without a configured server.
-class TUpdateCheck {
+class UpdateCheck {
 public:
     struct Config {
         int id = 0;
@@ -62,15 +62,15 @@ public:
         // Waits before attempt j are j times this.
         int attemptStepMs = 333;
     };
-    using OfferDialog = std::function<TOfferAnswer(const TUpdateOffer& offer)>;
+    using OfferDialog = std::function<OfferAnswer(const UpdateOffer& offer)>;
     using UrlOpener = std::function<void(const QString& url)>;
 
     // The machine, the dialog and the opener must outlive the check. Main thread.
-    TUpdateCheck(platform::Machine& machine, Config config, OfferDialog dialog, UrlOpener opener);
+    UpdateCheck(platform::Machine& machine, Config config, OfferDialog dialog, UrlOpener opener);
     // Stops the check thread, dropping an offer not yet shown.
-    ~TUpdateCheck();
-    TUpdateCheck(const TUpdateCheck&) = delete;
-    TUpdateCheck& operator=(const TUpdateCheck&) = delete;
+    ~UpdateCheck();
+    UpdateCheck(const UpdateCheck&) = delete;
+    UpdateCheck& operator=(const UpdateCheck&) = delete;
 
     // Starts the check thread when a check is due; false when there is nothing to check with.
     bool UpdaterInit();

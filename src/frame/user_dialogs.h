@@ -27,7 +27,7 @@ public:
         static_cast<void>(text);
     }
     // The offer of a newer version.
-    virtual TOfferAnswer OfferUpdate(const TUpdateOffer& offer) {
+    virtual OfferAnswer OfferUpdate(const UpdateOffer& offer) {
         static_cast<void>(offer);
         return {};
     }

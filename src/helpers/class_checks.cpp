@@ -23,7 +23,7 @@ bool skippedClass(const QString& name) {
 
 // Whether an extension key still holds the user's choice or a list of programs. date receives
 // the last write time of the last subkey looked at, or of the key itself when it has none.
-bool extensionInUse(const platform::Machine& machine, TRegistry& reg, const QString& path,
+bool extensionInUse(const platform::Machine& machine, RegistryAccess& reg, const QString& path,
                     double& date) {
     date = KeyDate(machine, reg.RootKey(), path);
     if (!reg.OpenKeyReadOnly(path)) {
@@ -43,7 +43,7 @@ bool extensionInUse(const platform::Machine& machine, TRegistry& reg, const QStr
     return false;
 }
 
-bool emptyClass(const TRegistry& reg) {
+bool emptyClass(const RegistryAccess& reg) {
     if (!reg.GetKeyNames().isEmpty()) {
         return false;
     }
@@ -60,7 +60,7 @@ bool emptyClass(const TRegistry& reg) {
 
 // Reports the handler key when the program its default value names is missing; false when the
 // callee asked to stop.
-bool checkHandler(platform::Machine& machine, CheckReporter& reporter, TRegistry& reg,
+bool checkHandler(platform::Machine& machine, CheckReporter& reporter, RegistryAccess& reg,
                   const QString& path, bool icon) {
     if (!reg.OpenKeyReadOnly(path)) {
         return true;
@@ -84,7 +84,7 @@ bool checkHandler(platform::Machine& machine, CheckReporter& reporter, TRegistry
 
 }  // namespace
 
-bool CheckFileExts(platform::Machine& machine, const QString& key, const TFoundCallback& cb) {
+bool CheckFileExts(platform::Machine& machine, const QString& key, const FoundCallback& cb) {
     CheckReporter reporter(cb);
     if (!reporter.enabled()) {
         return true;
@@ -99,7 +99,7 @@ bool CheckFileExts(platform::Machine& machine, const QString& key, const TFoundC
     if (!opened) {
         return true;
     }
-    TRegistry& reg = *opened->reg;
+    RegistryAccess& reg = *opened->reg;
     for (const QString& name : reg.GetKeyNames()) {
         if (!name.startsWith('.') || registered.contains(name.toLower())) {
             continue;
@@ -116,13 +116,13 @@ bool CheckFileExts(platform::Machine& machine, const QString& key, const TFoundC
     return true;
 }
 
-bool CheckEmptyClasses(platform::Machine& machine, const TFoundCallback& cb) {
+bool CheckEmptyClasses(platform::Machine& machine, const FoundCallback& cb) {
     CheckReporter reporter(cb);
     if (!reporter.enabled()) {
         return true;
     }
     const CheckKey classes = OpenClassesRoot(machine);
-    TRegistry& reg = *classes.reg;
+    RegistryAccess& reg = *classes.reg;
     for (const QString& name : reg.GetKeyNames()) {
         if (!reporter.heartbeat()) {
             return false;
@@ -136,13 +136,13 @@ bool CheckEmptyClasses(platform::Machine& machine, const TFoundCallback& cb) {
     return true;
 }
 
-bool CheckClassHandlers(platform::Machine& machine, const TFoundCallback& cb) {
+bool CheckClassHandlers(platform::Machine& machine, const FoundCallback& cb) {
     CheckReporter reporter(cb);
     if (!reporter.enabled()) {
         return true;
     }
     const CheckKey classes = OpenClassesRoot(machine);
-    TRegistry& reg = *classes.reg;
+    RegistryAccess& reg = *classes.reg;
     for (const QString& name : reg.GetKeyNames()) {
         if (!reporter.heartbeat()) {
             return false;

@@ -37,12 +37,12 @@ inline void ClearCleanRecord(TwCleanRecord& record) {
 
 // kind: -1, -2, -4 heartbeats (no record); 1 file, 2 registry entry, 3 recycle-bin item. The
 // callee clears aContinue to stop the scan.
-using TFoundCallback = std::function<void(int kind, TwCleanRecord* record, bool& aContinue)>;
+using FoundCallback = std::function<void(int kind, TwCleanRecord* record, bool& aContinue)>;
 // kind: 1 file, 2 folder. The callee clears aAccept to skip the entry.
-using TNameFilter = std::function<void(int kind, const QString& name, bool& aAccept)>;
+using NameFilter = std::function<void(int kind, const QString& name, bool& aAccept)>;
 
 // True when no filter is set, else what the filter answers.
-inline bool CallNameFilter(int kind, QStringView name, const TNameFilter& filter) {
+inline bool CallNameFilter(int kind, QStringView name, const NameFilter& filter) {
     bool accept = true;
     if (filter) {
         filter(kind, name.toString(), accept);

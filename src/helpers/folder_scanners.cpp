@@ -35,7 +35,7 @@ bool mayDescend(const Machine& machine, const QString& folder) {
     return !entry || !entry->isReparsePoint();
 }
 
-bool heartbeat(const TFoundCallback& found, int kind) {
+bool heartbeat(const FoundCallback& found, int kind) {
     bool go = true;
     if (found) {
         found(kind, nullptr, go);
@@ -64,7 +64,7 @@ QStringView nameIn(const QString& path, const QString& folder) {
 }
 
 // Reports one file entry; false when the callback asked to stop.
-bool reportFile(const TFoundCallback& found, const QString& path, const DirEntry& entry,
+bool reportFile(const FoundCallback& found, const QString& path, const DirEntry& entry,
                 const QString& target = {}) {
     if (!found) {
         return true;
@@ -84,21 +84,21 @@ bool reportFile(const TFoundCallback& found, const QString& path, const DirEntry
 }
 
 bool isWritableFile(const DirEntry& entry, QStringView name, const QStringList& exclude,
-                    const TNameFilter& filter) {
+                    const NameFilter& filter) {
     return !entry.isDirectory() && !entry.isReparsePoint() && !(entry.attributes & ReadOnly) &&
            !IsNameExcluded(name, exclude) && CallNameFilter(1, name, filter);
 }
 
 bool isEnterableFolder(const DirEntry& entry, QStringView name, const QStringList& exclude,
-                       const TNameFilter& filter) {
+                       const NameFilter& filter) {
     return entry.isDirectory() && !entry.isReparsePoint() && !IsNameExcluded(name, exclude) &&
            CallNameFilter(2, name, filter);
 }
 
 struct Scan {
     const Machine& machine;
-    const TFoundCallback& found;
-    const TNameFilter& filter;
+    const FoundCallback& found;
+    const NameFilter& filter;
     const QStringList& exclude;
     bool stopped = false;
 };
@@ -220,7 +220,7 @@ void count(const OpenFolder& open, const std::string& mask, bool recurse, int64_
 }  // namespace
 
 bool ScanFolderFiles(const Machine& machine, int, const QString& aFolder, const QString& aMask,
-                     bool aRecurse, const TNameFilter& aFilter, const TFoundCallback& aFound,
+                     bool aRecurse, const NameFilter& aFilter, const FoundCallback& aFound,
                      const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};
@@ -231,7 +231,7 @@ bool ScanFolderFiles(const Machine& machine, int, const QString& aFolder, const 
 }
 
 bool ScanFolderTree(const Machine& machine, int, const QString& aFolder, const QString& aMask,
-                    bool aRecurse, const TNameFilter& aFilter, const TFoundCallback& aFound,
+                    bool aRecurse, const NameFilter& aFilter, const FoundCallback& aFound,
                     const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};
@@ -242,7 +242,7 @@ bool ScanFolderTree(const Machine& machine, int, const QString& aFolder, const Q
 }
 
 bool ScanShortcuts(const Machine& machine, int, const QString& aFolder, const QString&,
-                   const TNameFilter& aFilter, const TFoundCallback& aFound,
+                   const NameFilter& aFilter, const FoundCallback& aFound,
                    const QStringList& aExclude) {
     const QString folder = withoutTrailingBackslash(aFolder);
     Scan scan{machine, aFound, aFilter, aExclude};

@@ -19,17 +19,17 @@ namespace tidora::helpers {
 // The entries of aFolder that match aMask; with aRecurse, also inside its sub-folders whose names
 // match the mask.
 bool ScanFolderFiles(const platform::Machine& machine, int aKind, const QString& aFolder,
-                     const QString& aMask, bool aRecurse, const TNameFilter& aFilter,
-                     const TFoundCallback& aFound, const QStringList& aExclude);
+                     const QString& aMask, bool aRecurse, const NameFilter& aFilter,
+                     const FoundCallback& aFound, const QStringList& aExclude);
 // The files matching aMask in every folder of the tree (with aRecurse; sub-folders first, then
 // the folder's own files).
 bool ScanFolderTree(const platform::Machine& machine, int aKind, const QString& aFolder,
-                    const QString& aMask, bool aRecurse, const TNameFilter& aFilter,
-                    const TFoundCallback& aFound, const QStringList& aExclude);
+                    const QString& aMask, bool aRecurse, const NameFilter& aFilter,
+                    const FoundCallback& aFound, const QStringList& aExclude);
 // The broken shortcuts (.lnk) of the tree: the target is a local path that does not exist on a
 // fixed disk, not under an excluded prefix, and not in the 64-bit program folder either.
 bool ScanShortcuts(const platform::Machine& machine, int aKind, const QString& aFolder,
-                   const QString& aMask, const TNameFilter& aFilter, const TFoundCallback& aFound,
+                   const QString& aMask, const NameFilter& aFilter, const FoundCallback& aFound,
                    const QStringList& aExclude);
 // Count and total size (aSizeK: thousands of bytes) of the tree's writable files matching aMask.
 int64_t GetFolderFilesInfo(const platform::Machine& machine, const QString& aFolder,

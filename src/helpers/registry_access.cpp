@@ -36,15 +36,15 @@ QString findText(const platform::Machine& machine, platform::RegRoot root, const
 
 }  // namespace
 
-TRegistry::TRegistry(platform::Machine& machine, bool readOnly)
+RegistryAccess::RegistryAccess(platform::Machine& machine, bool readOnly)
     : machine_(machine), readOnly_(readOnly) {}
 
-void TRegistry::SetRootKey(platform::RegRoot root) {
+void RegistryAccess::SetRootKey(platform::RegRoot root) {
     root_ = root;
     openKey_.reset();
 }
 
-bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+bool RegistryAccess::OpenKey(const QString& key, bool canCreate) {
     if (machine_.keyExists(root_, key.toStdString())) {
         openKey_ = key;
         return true;
@@ -56,7 +56,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     return true;
 }
 
-bool TRegistry::OpenKeyReadOnly(const QString& key) {
+bool RegistryAccess::OpenKeyReadOnly(const QString& key) {
     if (!machine_.keyExists(root_, key.toStdString())) {
         return false;
     }
@@ -64,20 +64,20 @@ bool TRegistry::OpenKeyReadOnly(const QString& key) {
     return true;
 }
 
-const QString& TRegistry::CurrentPath() const {
+const QString& RegistryAccess::CurrentPath() const {
     static const QString none;
     return openKey_ ? *openKey_ : none;
 }
 
-bool TRegistry::KeyExists(const QString& key) const {
+bool RegistryAccess::KeyExists(const QString& key) const {
     return machine_.keyExists(root_, key.toStdString());
 }
 
-QStringList TRegistry::GetKeyNames() const {
+QStringList RegistryAccess::GetKeyNames() const {
     return openKey_ ? toList(machine_.subkeyNames(root_, openKey_->toStdString())) : QStringList();
 }
 
-QStringList TRegistry::GetValueNames() const {
+QStringList RegistryAccess::GetValueNames() const {
     QStringList names;
     if (openKey_) {
         for (const auto& v : machine_.values(root_, openKey_->toStdString())
@@ -88,28 +88,28 @@ QStringList TRegistry::GetValueNames() const {
     return names;
 }
 
-bool TRegistry::ValueExists(const QString& name) const {
+bool RegistryAccess::ValueExists(const QString& name) const {
     return ReadValue(name).has_value();
 }
 
-std::optional<platform::RegValue> TRegistry::ReadValue(const QString& name) const {
+std::optional<platform::RegValue> RegistryAccess::ReadValue(const QString& name) const {
     if (!openKey_) {
         return std::nullopt;
     }
     return machine_.value(root_, openKey_->toStdString(), name.toStdString());
 }
 
-bool TRegistry::DeleteKey(const QString& key) {
+bool RegistryAccess::DeleteKey(const QString& key) {
     return !readOnly_ && machine_.deleteKeyTree(root_, key.toStdString()).ok();
 }
 
-bool TRegistry::DeleteValue(const QString& name) {
+bool RegistryAccess::DeleteValue(const QString& name) {
     return !readOnly_ && openKey_ &&
            machine_.deleteValue(root_, openKey_->toStdString(), name.toStdString()).ok();
 }
 
-std::unique_ptr<TRegistry> CreateRegistry(platform::Machine& machine, int aMode) {
-    return std::make_unique<TRegistry>(machine, aMode == 2);
+std::unique_ptr<RegistryAccess> CreateRegistry(platform::Machine& machine, int aMode) {
+    return std::make_unique<RegistryAccess>(machine, aMode == 2);
 }
 
 bool RegKeyExists(platform::Machine& machine, const QString& aPath, bool) {
@@ -132,7 +132,7 @@ QString ReadRegText(platform::Machine& machine, const QString& aPath, const QStr
     return text.isEmpty() ? text : ExpandPathVars(machine, text);
 }
 
-QString ReadRegValueText(const TRegistry& AReg, const QString& aValueName,
+QString ReadRegValueText(const RegistryAccess& AReg, const QString& aValueName,
                          const QString& aDefault) {
     const auto v = AReg.ReadValue(aValueName);
     if (!v) {
@@ -149,9 +149,9 @@ QString ReadRegValueText(const TRegistry& AReg, const QString& aValueName,
     return aDefault;
 }
 
-bool DeleteRegKey(platform::Machine& machine, TRegistry* AReg, int aRootIndex,
+bool DeleteRegKey(platform::Machine& machine, RegistryAccess* AReg, int aRootIndex,
                   const QString& aKey) {
-    std::unique_ptr<TRegistry> own;
+    std::unique_ptr<RegistryAccess> own;
     if (!AReg) {
         own = CreateRegistry(machine, 0);
         AReg = own.get();
@@ -162,9 +162,9 @@ bool DeleteRegKey(platform::Machine& machine, TRegistry* AReg, int aRootIndex,
     return deleted;
 }
 
-bool DeleteRegValue(platform::Machine& machine, TRegistry* AReg, int aRootIndex,
+bool DeleteRegValue(platform::Machine& machine, RegistryAccess* AReg, int aRootIndex,
                     const QString& aKey, const QString& aValueName) {
-    std::unique_ptr<TRegistry> own;
+    std::unique_ptr<RegistryAccess> own;
     if (!AReg) {
         own = CreateRegistry(machine, 0);
         AReg = own.get();

@@ -11,10 +11,10 @@
 namespace tidora::helpers {
 
 // A registry accessor with a root and at most one open key, as the registry checks use it.
-class TRegistry {
+class RegistryAccess {
 public:
     // readOnly refuses every change.
-    TRegistry(platform::Machine& machine, bool readOnly);
+    RegistryAccess(platform::Machine& machine, bool readOnly);
 
     platform::RegRoot RootKey() const { return root_; }
     void SetRootKey(platform::RegRoot root);
@@ -40,7 +40,7 @@ private:
 };
 
 // Mode 2 gives read access, any other mode full access.
-std::unique_ptr<TRegistry> CreateRegistry(platform::Machine& machine, int aMode);
+std::unique_ptr<RegistryAccess> CreateRegistry(platform::Machine& machine, int aMode);
 // "HKLM\Software\x" exists.
 bool RegKeyExists(platform::Machine& machine, const QString& aPath, bool aReadAccess);
 // A plain string value, trimmed ("-" when blank), searched in the subkeys too when asked, then
@@ -48,10 +48,12 @@ bool RegKeyExists(platform::Machine& machine, const QString& aPath, bool aReadAc
 QString ReadRegText(platform::Machine& machine, const QString& aPath, const QString& aValueName,
                     bool aSearchSubkeys);
 // A value of the open key as text: strings as they are, integers in decimal, aDefault otherwise.
-QString ReadRegValueText(const TRegistry& AReg, const QString& aValueName, const QString& aDefault);
+QString ReadRegValueText(const RegistryAccess& AReg, const QString& aValueName,
+                         const QString& aDefault);
 // Delete a key with its subkeys, or one value; with no accessor, one with full access is used.
-bool DeleteRegKey(platform::Machine& machine, TRegistry* AReg, int aRootIndex, const QString& aKey);
-bool DeleteRegValue(platform::Machine& machine, TRegistry* AReg, int aRootIndex,
+bool DeleteRegKey(platform::Machine& machine, RegistryAccess* AReg, int aRootIndex,
+                  const QString& aKey);
+bool DeleteRegValue(platform::Machine& machine, RegistryAccess* AReg, int aRootIndex,
                     const QString& aKey, const QString& aValueName);
 // The names of the file-extension keys of the classes root; true when there is at least one.
 bool GetRegisteredExtensions(const platform::Machine& machine, QStringList& AList);

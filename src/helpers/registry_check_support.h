@@ -13,7 +13,7 @@ namespace tidora::helpers {
 
 // The search key of a registry check, open for reading in an accessor of the check's own.
 struct CheckKey {
-    std::unique_ptr<TRegistry> reg;
+    std::unique_ptr<RegistryAccess> reg;
     int rootIndex = 0;
     QString path;  // without the root prefix
 };
@@ -30,7 +30,7 @@ double KeyDate(const platform::Machine& machine, platform::RegRoot root, const Q
 // The heartbeats and reports of one check run.
 class CheckReporter {
 public:
-    explicit CheckReporter(const TFoundCallback& found) : found_(found) {}
+    explicit CheckReporter(const FoundCallback& found) : found_(found) {}
 
     bool enabled() const { return static_cast<bool>(found_); }
     // False when the callee asked to stop.
@@ -40,7 +40,7 @@ public:
                 const QString& desc = {});
 
 private:
-    const TFoundCallback& found_;
+    const FoundCallback& found_;
 };
 
 }  // namespace tidora::helpers

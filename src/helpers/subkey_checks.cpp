@@ -11,12 +11,13 @@ namespace tidora::helpers {
 namespace {
 
 // Whether the subkey (open in reg) is invalid; value receives what the report names.
-using SubkeyTest = std::function<bool(const TRegistry& reg, const QString& name, QString& value)>;
+using SubkeyTest =
+    std::function<bool(const RegistryAccess& reg, const QString& name, QString& value)>;
 
 // Reports an invalid subkey by its own path, so that cleaning can remove it. A link is judged
 // where its target lives, never as a subkey of its own: deleting it would not remove what it
 // stands for.
-bool checkSubkeys(platform::Machine& machine, int pID, const QString& key, const TFoundCallback& cb,
+bool checkSubkeys(platform::Machine& machine, int pID, const QString& key, const FoundCallback& cb,
                   const SubkeyTest& isInvalid) {
     CheckReporter reporter(cb);
     if (!reporter.enabled()) {
@@ -26,7 +27,7 @@ bool checkSubkeys(platform::Machine& machine, int pID, const QString& key, const
     if (!opened) {
         return true;
     }
-    TRegistry& reg = *opened->reg;
+    RegistryAccess& reg = *opened->reg;
     for (const QString& name : reg.GetKeyNames()) {
         if (!reporter.heartbeat()) {
             return false;
@@ -51,9 +52,9 @@ bool hasFolderAndName(const QString& path) {
 
 }  // namespace
 
-bool CheckAppPaths(platform::Machine& machine, const QString& key, const TFoundCallback& cb) {
+bool CheckAppPaths(platform::Machine& machine, const QString& key, const FoundCallback& cb) {
     return checkSubkeys(
-        machine, 1, key, cb, [&](const TRegistry& reg, const QString& name, QString& value) {
+        machine, 1, key, cb, [&](const RegistryAccess& reg, const QString& name, QString& value) {
             const QString target =
                 ExpandPathVars(machine, ReadRegValueText(reg, QString(), QString()).remove('"'));
             value = name;
@@ -63,9 +64,9 @@ bool CheckAppPaths(platform::Machine& machine, const QString& key, const TFoundC
 }
 
 bool CheckUninstall(platform::Machine& machine, int pID, const QString& key,
-                    const TFoundCallback& cb) {
+                    const FoundCallback& cb) {
     return checkSubkeys(
-        machine, pID, key, cb, [&](const TRegistry& reg, const QString& name, QString& value) {
+        machine, pID, key, cb, [&](const RegistryAccess& reg, const QString& name, QString& value) {
             // Products of the Windows installer, registered under their GUID, are its business.
             if (name.startsWith('{')) {
                 return false;
@@ -83,10 +84,10 @@ bool CheckUninstall(platform::Machine& machine, int pID, const QString& key,
 }
 
 bool CheckEmptyKeys(platform::Machine& machine, int pID, const QString& key,
-                    const QStringList& systemKeys, const TFoundCallback& cb) {
+                    const QStringList& systemKeys, const FoundCallback& cb) {
     const QString prefix = key.left(key.indexOf(u'\\') + 1);
     return checkSubkeys(machine, pID, key, cb,
-                        [&](const TRegistry& reg, const QString&, QString& value) {
+                        [&](const RegistryAccess& reg, const QString&, QString& value) {
                             value = reg.CurrentPath();
                             return reg.GetValueNames().isEmpty() && reg.GetKeyNames().isEmpty() &&
                                    !systemKeys.contains(prefix + value, Qt::CaseInsensitive);

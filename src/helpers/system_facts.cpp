@@ -98,7 +98,7 @@ bool EmptyRecycleBin(platform::Machine& machine) {
     return machine.emptyRecycleBin().ok();
 }
 
-bool EnumRecycleBin(const platform::Machine& machine, const TFoundCallback& aFound) {
+bool EnumRecycleBin(const platform::Machine& machine, const FoundCallback& aFound) {
     int64_t index = 0;
     bool stopped = false;
     const bool listed = machine.listRecycleBin([&](const platform::RecycledItem& item) {

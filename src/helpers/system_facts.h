@@ -36,6 +36,6 @@ bool GetRecycleBinCount(const platform::Machine& machine, int64_t& aCount);
 bool EmptyRecycleBin(platform::Machine& machine);
 // Reports every item whose location is known (kind 3, after a heartbeat of kind -4). True when
 // the listing ended without being stopped.
-bool EnumRecycleBin(const platform::Machine& machine, const TFoundCallback& aFound);
+bool EnumRecycleBin(const platform::Machine& machine, const FoundCallback& aFound);
 
 }  // namespace tidora::helpers

@@ -15,9 +15,10 @@ namespace {
 constexpr int kMaxKeyDepth = 512;
 
 // Whether the named value is invalid; desc receives a remark for the report.
-using ValueTest = std::function<bool(const TRegistry& reg, const QString& name, QString& desc)>;
+using ValueTest =
+    std::function<bool(const RegistryAccess& reg, const QString& name, QString& desc)>;
 
-bool checkValues(platform::Machine& machine, int pID, const QString& key, const TFoundCallback& cb,
+bool checkValues(platform::Machine& machine, int pID, const QString& key, const FoundCallback& cb,
                  const ValueTest& isInvalid) {
     CheckReporter reporter(cb);
     if (!reporter.enabled()) {
@@ -43,7 +44,7 @@ bool checkValues(platform::Machine& machine, int pID, const QString& key, const 
     return true;
 }
 
-bool keyValues(platform::Machine& machine, CheckReporter& reporter, TRegistry& reg, int mode,
+bool keyValues(platform::Machine& machine, CheckReporter& reporter, RegistryAccess& reg, int mode,
                int pID, int rootIndex, const QString& path, int depth) {
     if (!reg.OpenKeyReadOnly(path)) {
         return true;
@@ -86,7 +87,7 @@ bool isInteger(const QString& text) {
 }  // namespace
 
 bool CheckKeyValues(platform::Machine& machine, int mode, int pID, const QString& key,
-                    const TFoundCallback& cb) {
+                    const FoundCallback& cb) {
     CheckReporter reporter(cb);
     if (!reporter.enabled() || (mode != 0 && mode != 2)) {
         return true;
@@ -100,10 +101,10 @@ bool CheckKeyValues(platform::Machine& machine, int mode, int pID, const QString
 }
 
 bool CheckFonts(platform::Machine& machine, const QString& key, const QStringList& systemValues,
-                const TFoundCallback& cb) {
+                const FoundCallback& cb) {
     const auto folders = machine.fontFolders();
     return checkValues(
-        machine, 1, key, cb, [&](const TRegistry& reg, const QString& name, QString&) {
+        machine, 1, key, cb, [&](const RegistryAccess& reg, const QString& name, QString&) {
             if (systemValues.contains(key + u'\\' + name, Qt::CaseInsensitive)) {
                 return false;
             }
@@ -124,17 +125,18 @@ bool CheckFonts(platform::Machine& machine, const QString& key, const QStringLis
         });
 }
 
-bool CheckAppCompat(platform::Machine& machine, const QString& key, const TFoundCallback& cb) {
-    return checkValues(machine, 2, key, cb, [&](const TRegistry&, const QString& name, QString&) {
-        return HasFolderPart(name) && !name.contains("\\\\") && !name.contains('=') &&
-               IsMissingFile(machine, name);
-    });
+bool CheckAppCompat(platform::Machine& machine, const QString& key, const FoundCallback& cb) {
+    return checkValues(machine, 2, key, cb,
+                       [&](const RegistryAccess&, const QString& name, QString&) {
+                           return HasFolderPart(name) && !name.contains("\\\\") &&
+                                  !name.contains('=') && IsMissingFile(machine, name);
+                       });
 }
 
 bool CheckHelpFiles(platform::Machine& machine, int pID, const QString& key,
-                    const TFoundCallback& cb) {
+                    const FoundCallback& cb) {
     return checkValues(
-        machine, pID, key, cb, [&](const TRegistry& reg, const QString& name, QString&) {
+        machine, pID, key, cb, [&](const RegistryAccess& reg, const QString& name, QString&) {
             QString folder =
                 ExpandPathVars(machine, ReadRegValueText(reg, name, QString()).remove('"'));
             if (folder.isEmpty()) {
@@ -148,21 +150,22 @@ bool CheckHelpFiles(platform::Machine& machine, int pID, const QString& key,
 }
 
 bool CheckInstallerFolders(platform::Machine& machine, int pID, const QString& key,
-                           const TFoundCallback& cb) {
-    return checkValues(machine, pID, key, cb, [&](const TRegistry&, const QString& name, QString&) {
-        QString folder = ExpandPathVars(machine, name);
-        if (folder.endsWith('\\')) {
-            folder.chop(1);
-        }
-        return !folder.isEmpty() && folder != "\\" && !folder.contains("\\\\") &&
-               IsMissingFile(machine, folder);
-    });
+                           const FoundCallback& cb) {
+    return checkValues(machine, pID, key, cb,
+                       [&](const RegistryAccess&, const QString& name, QString&) {
+                           QString folder = ExpandPathVars(machine, name);
+                           if (folder.endsWith('\\')) {
+                               folder.chop(1);
+                           }
+                           return !folder.isEmpty() && folder != "\\" && !folder.contains("\\\\") &&
+                                  IsMissingFile(machine, folder);
+                       });
 }
 
 bool CheckAutoRun(platform::Machine& machine, int pID, const QString& key,
-                  const TFoundCallback& cb) {
+                  const FoundCallback& cb) {
     return checkValues(machine, pID, key, cb,
-                       [&](const TRegistry& reg, const QString& name, QString& desc) {
+                       [&](const RegistryAccess& reg, const QString& name, QString& desc) {
                            const QString command = ReadRegValueText(reg, name, QString());
                            if (command.isEmpty() || isInteger(command)) {
                                return false;
@@ -173,13 +176,14 @@ bool CheckAutoRun(platform::Machine& machine, int pID, const QString& key,
 }
 
 bool CheckMuiCache(platform::Machine& machine, bool skipAt, int pID, const QString& key,
-                   const TFoundCallback& cb) {
-    return checkValues(machine, pID, key, cb, [&](const TRegistry&, const QString& name, QString&) {
-        if ((skipAt && name.startsWith('@')) || name.contains("\\\\") || !name.contains(':')) {
-            return false;
-        }
-        return IsProgramMissing(machine, ExtractCommandPath(machine, name));
-    });
+                   const FoundCallback& cb) {
+    return checkValues(
+        machine, pID, key, cb, [&](const RegistryAccess&, const QString& name, QString&) {
+            if ((skipAt && name.startsWith('@')) || name.contains("\\\\") || !name.contains(':')) {
+                return false;
+            }
+            return IsProgramMissing(machine, ExtractCommandPath(machine, name));
+        });
 }
 
 }  // namespace tidora::helpers

@@ -141,7 +141,7 @@ QStringList displayNames(const QString& root) {
 
 }  // namespace
 
-THostFacts ReadHostFacts(const QString& root) {
+HostFacts ReadHostFacts(const QString& root) {
     return {processorNames(root), installedMemory(root), displayNames(root)};
 }
 

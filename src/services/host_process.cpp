@@ -96,8 +96,8 @@ void waitBlocking(pid_t pid, int* status) {
 
 }  // namespace
 
-THostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wait) {
-    THostRun run;
+HostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wait) {
+    HostRun run;
     const pid_t pid = spawn(command);
     if (pid < 0) {
         run.startError = QString::fromLocal8Bit(std::strerror(-pid));

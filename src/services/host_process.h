@@ -10,7 +10,7 @@
 namespace tidora::services {
 
 // How a host program ran.
-struct THostRun {
+struct HostRun {
     bool started = false;
     QString startError;  // why it did not start
     int64_t pid = 0;     // its process, once started
@@ -33,6 +33,6 @@ struct HostWait {
 
 // Starts the program directly (never through a shell), in a process group of its own, with its
 // output discarded, and waits for it as wait says. Blocks the calling thread.
-THostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wait = {});
+HostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wait = {});
 
 }  // namespace tidora::services

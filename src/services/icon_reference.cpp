@@ -4,9 +4,9 @@
 
 namespace tidora::services {
 
-TIconReference ParseIconReference(const platform::Machine& machine, const QString& text) {
+IconReference ParseIconReference(const platform::Machine& machine, const QString& text) {
     const QString t = text.trimmed();
-    TIconReference ref;
+    IconReference ref;
     QString rest;
     if (t.startsWith(QLatin1Char('"'))) {
         const qsizetype close = t.indexOf(QLatin1Char('"'), 1);

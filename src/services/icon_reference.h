@@ -7,7 +7,7 @@
 namespace tidora::services {
 
 // A file and an icon index, as an uninstall entry's DisplayIcon names them.
-struct TIconReference {
+struct IconReference {
     QString file;
     int index = 0;
 };
@@ -16,6 +16,6 @@ struct TIconReference {
 // quotes enclose the file, the index follows a comma after it (0 when there is none or it is no
 // number); an unquoted path may itself hold commas, so its index follows the last one. Folder
 // variables are expanded.
-TIconReference ParseIconReference(const platform::Machine& machine, const QString& text);
+IconReference ParseIconReference(const platform::Machine& machine, const QString& text);
 
 }  // namespace tidora::services

@@ -9,7 +9,7 @@ using platform::RegType::Binary;
 using platform::RegType::Dword;
 using platform::RegType::Qword;
 
-const platform::RegValue* find(const TKeyValues& values, const QString& name) {
+const platform::RegValue* find(const KeyValues& values, const QString& name) {
     const std::string utf8 = name.toStdString();
     for (const platform::RegValue& v : values) {
         if (platform::equalsNoCase(v.name, utf8)) {
@@ -21,11 +21,11 @@ const platform::RegValue* find(const TKeyValues& values, const QString& name) {
 
 }  // namespace
 
-bool HasProgRegValue(const TKeyValues& values, const QString& name) {
+bool HasProgRegValue(const KeyValues& values, const QString& name) {
     return find(values, name) != nullptr;
 }
 
-QString ReadProgRegText(const TKeyValues& values, const QString& name, const QString& aDefault) {
+QString ReadProgRegText(const KeyValues& values, const QString& name, const QString& aDefault) {
     const platform::RegValue* v = find(values, name);
     if (!v || v->type == Binary) {
         return aDefault;
@@ -39,7 +39,7 @@ QString ReadProgRegText(const TKeyValues& values, const QString& name, const QSt
     return QString::fromStdString(v->text());
 }
 
-int32_t ReadProgRegInteger(const TKeyValues& values, const QString& name, int32_t aDefault) {
+int32_t ReadProgRegInteger(const KeyValues& values, const QString& name, int32_t aDefault) {
     const platform::RegValue* v = find(values, name);
     if (!v) {
         return aDefault;

@@ -10,14 +10,14 @@
 namespace tidora::services {
 
 // The values of one uninstall key, read once.
-using TKeyValues = std::vector<platform::RegValue>;
+using KeyValues = std::vector<platform::RegValue>;
 
-bool HasProgRegValue(const TKeyValues& values, const QString& name);
+bool HasProgRegValue(const KeyValues& values, const QString& name);
 // Strings (and types the system does not classify) as text, 32- and 64-bit numbers in decimal;
 // aDefault for raw bytes and missing values.
-QString ReadProgRegText(const TKeyValues& values, const QString& name, const QString& aDefault);
+QString ReadProgRegText(const KeyValues& values, const QString& name, const QString& aDefault);
 // A 32-bit number as stored, a string holding a decimal whole number, raw bytes of at most four
 // as a little-endian number (0 when empty); aDefault for anything else and missing values.
-int32_t ReadProgRegInteger(const TKeyValues& values, const QString& name, int32_t aDefault);
+int32_t ReadProgRegInteger(const KeyValues& values, const QString& name, int32_t aDefault);
 
 }  // namespace tidora::services

@@ -13,8 +13,8 @@ namespace {
 
 using platform::RegRoot;
 using platform::RegValue;
-using stores::TRunRow;
-using stores::TRunSwitchWay;
+using stores::RunRow;
+using stores::RunSwitchWay;
 
 const QString kYes = QStringLiteral("ДА");
 const QString kNo = QStringLiteral("НЕТ");
@@ -97,10 +97,10 @@ QString MoveStatusText(int32_t status) {
 }
 
 TwRunViewer::TwRunViewer(platform::Machine& machine, int32_t awinVersion, int32_t userRSign,
-                         bool a64flag, stores::TRunTable& dataSet)
+                         bool a64flag, stores::RunTable& dataSet)
     : machine_(machine),
-      way_(awinVersion >= 8 && machine.honoursStartupApproved() ? TRunSwitchWay::Approval
-                                                                : TRunSwitchWay::Record),
+      way_(awinVersion >= 8 && machine.honoursStartupApproved() ? RunSwitchWay::Approval
+                                                                : RunSwitchWay::Record),
       DataSet(dataSet) {
     const bool elevated = userRSign >= 2;
     const bool newer = awinVersion > 7;
@@ -141,7 +141,7 @@ bool TwRunViewer::LoadList() {
     return result;
 }
 
-void TwRunViewer::appendRow(TRunRow row) {
+void TwRunViewer::appendRow(RunRow row) {
     row.ID = static_cast<int64_t>(DataSet.rows.size()) + 1;
     row.STATE = 1;
     row.A_STR = row.ACTIVE ? kYes : kNo;
@@ -190,7 +190,7 @@ bool TwRunViewer::ReadRunKey(const QString& aPath) {
         if (name.trimmed().isEmpty()) {
             continue;
         }
-        TRunRow row;
+        RunRow row;
         row.ROOT_ID = helpers::RootKeyToIndex(root);
         row.KEY_NAME = key;
         row.NAME = name;
@@ -198,7 +198,7 @@ bool TwRunViewer::ReadRunKey(const QString& aPath) {
         row.FILE_NAME =
             row.VALUE.isEmpty() ? QString() : helpers::ExtractCommandPath(machine_, row.VALUE);
         versionTexts(row.FILE_NAME, row.CAPTION, row.PUBLISHER);
-        if (way_ == TRunSwitchWay::Record) {
+        if (way_ == RunSwitchWay::Record) {
             if (row.FILE_NAME.isEmpty()) {
                 continue;
             }
@@ -213,7 +213,7 @@ bool TwRunViewer::ReadRunKey(const QString& aPath) {
 }
 
 bool TwRunViewer::ReadPassiveEntries() {
-    if (way_ != TRunSwitchWay::Record) {
+    if (way_ != RunSwitchWay::Record) {
         return true;
     }
     const std::string records = utf8(PassPathStr.chopped(1));
@@ -226,7 +226,7 @@ bool TwRunViewer::ReadPassiveEntries() {
         const auto read = [&](const char* value) {
             return textOf(machine_.value(RegRoot::LocalMachine, recordKey, value));
         };
-        TRunRow row;
+        RunRow row;
         row.VALUE = read("command").trimmed();
         const QString hkey = read("hkey").trimmed();
         row.ROOT_ID = hkey.isEmpty() ? -1 : helpers::RegPathRootIndex(hkey);
@@ -255,12 +255,12 @@ int32_t TwRunViewer::MoveTo(int32_t aID, bool apassiveFlag) {
         return apassiveFlag ? MoveStatus::NotFoundOff : MoveStatus::NotFoundOn;
     }
     DataSet.currentRow = index;
-    TRunRow row = DataSet.rows[static_cast<size_t>(index)];
+    RunRow row = DataSet.rows[static_cast<size_t>(index)];
     if (row.NAME.isEmpty()) {
         return apassiveFlag ? MoveStatus::NoNameOff : MoveStatus::NoNameOn;
     }
     int32_t status = 0;
-    if (way_ == TRunSwitchWay::Approval) {
+    if (way_ == RunSwitchWay::Approval) {
         status = SetApprovedState(machine_, helpers::IndexToRootKey(row.ROOT_ID), row.KEY_NAME,
                                   row.NAME, !apassiveFlag, &lastMoveError_);
         if (status >= 0) {
@@ -276,7 +276,7 @@ int32_t TwRunViewer::MoveTo(int32_t aID, bool apassiveFlag) {
     return status;
 }
 
-int32_t TwRunViewer::writeRecord(const TRunRow& row, const QString& record,
+int32_t TwRunViewer::writeRecord(const RunRow& row, const QString& record,
                                  const RegValue& command) {
     const std::string key = utf8(PassPathStr + record);
     if (const platform::OpResult created = machine_.createKey(RegRoot::LocalMachine, key);
@@ -319,7 +319,7 @@ int32_t TwRunViewer::writeRecord(const TRunRow& row, const QString& record,
     return 0;
 }
 
-int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
+int32_t TwRunViewer::MoveToPassive(RunRow& row) {
     const RegRoot root = helpers::IndexToRootKey(row.ROOT_ID);
     const QString record = recordKeyName(row.NAME);
     // One record per name: a second entry of the same name (in another run key) would
@@ -353,7 +353,7 @@ int32_t TwRunViewer::MoveToPassive(TRunRow& row) {
     return 0;
 }
 
-int32_t TwRunViewer::MoveToActive(TRunRow& row) {
+int32_t TwRunViewer::MoveToActive(RunRow& row) {
     // A record without its key would put the value at the root, where nothing runs it.
     if (row.KEY_NAME.trimmed().isEmpty()) {
         return MoveStatus::NoRunKey;
@@ -399,7 +399,7 @@ bool TwRunViewer::ExchangeCurrent(bool aNotFlag) {
         DataSet.currentRow >= static_cast<int>(DataSet.rows.size())) {
         return false;
     }
-    const TRunRow& row = DataSet.rows[static_cast<size_t>(DataSet.currentRow)];
+    const RunRow& row = DataSet.rows[static_cast<size_t>(DataSet.currentRow)];
     if (row.ID < 0) {
         return false;
     }

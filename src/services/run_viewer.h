@@ -42,7 +42,7 @@ class TwRunViewer {
 public:
     // awinVersion: the version code (6, 7, 10...); userRSign: the user category (2 elevated).
     TwRunViewer(platform::Machine& machine, int32_t awinVersion, int32_t userRSign, bool a64flag,
-                stores::TRunTable& DataSet);
+                stores::RunTable& DataSet);
 
     // Empties the table and reads the run keys and the records of disabled entries again.
     bool LoadList();
@@ -54,7 +54,7 @@ public:
     bool ExchangeCurrent(bool aNotFlag);
 
     bool IsExecuteFlag() const { return FIsExecuteFlag; }
-    stores::TRunSwitchWay Way() const { return way_; }
+    stores::RunSwitchWay Way() const { return way_; }
     // What the machine said about the last failed switch; empty when it said nothing.
     const QString& LastMoveError() const { return lastMoveError_; }
     const std::array<QString, 9>& Paths() const { return aPaths; }
@@ -65,21 +65,21 @@ public:
 private:
     bool ReadRunKey(const QString& aPath);
     bool ReadPassiveEntries();
-    void appendRow(stores::TRunRow row);
+    void appendRow(stores::RunRow row);
     void versionTexts(const QString& file, QString& caption, QString& publisher) const;
     // The two directions on a system that does not honour StartupApproved: the run value into
     // the record of a disabled entry and back.
-    int32_t MoveToPassive(stores::TRunRow& row);
-    int32_t MoveToActive(stores::TRunRow& row);
-    int32_t writeRecord(const stores::TRunRow& row, const QString& record,
+    int32_t MoveToPassive(stores::RunRow& row);
+    int32_t MoveToActive(stores::RunRow& row);
+    int32_t writeRecord(const stores::RunRow& row, const QString& record,
                         const platform::RegValue& command);
 
     platform::Machine& machine_;
-    stores::TRunSwitchWay way_;
+    stores::RunSwitchWay way_;
     std::array<QString, 9> aPaths;
     bool FIsExecuteFlag = false;
     QString lastMoveError_;
-    stores::TRunTable& DataSet;
+    stores::RunTable& DataSet;
 };
 
 }  // namespace tidora::services

@@ -37,7 +37,7 @@ std::array<QString, 11> TwSysInformation::collect() const {
     if (servicePack && servicePack->isString()) {
         info[3] = QString::fromStdString(servicePack->text());
     }
-    const THostFacts host = ReadHostFacts(hostRoot_);
+    const HostFacts host = ReadHostFacts(hostRoot_);
     for (const QString& name : host.processors) {
         info[5] += QLatin1Char(' ') + name;
     }

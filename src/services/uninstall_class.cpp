@@ -115,7 +115,7 @@ stores::TUninstallParameters TUninstallClass::parameters() const {
 
 void TUninstallClass::ResetParameterEvents() {
     std::lock_guard lock(parametersMutex_);
-    const stores::TNotifyEvent opened = FParameters.onOpenTable;
+    const stores::NotifyEvent opened = FParameters.onOpenTable;
     FParameters = stores::TUninstallParameters{};
     FParameters.sysFlag = true;
     FParameters.onOpenTable = opened;
@@ -127,7 +127,7 @@ void TUninstallClass::onMain(const std::function<void()>& fn) {
     }
 }
 
-std::optional<TProgramSource> TUninstallClass::Source(int32_t progId) const {
+std::optional<ProgramSource> TUninstallClass::Source(int32_t progId) const {
     std::lock_guard lock(sourcesMutex_);
     const auto found = sources_.find(progId);
     return found == sources_.end() ? std::nullopt : std::optional(found->second);
@@ -171,14 +171,14 @@ void TUninstallClass::refreshEvery2s(int64_t& since) {
 }
 
 QByteArray TUninstallClass::iconPng(const QString& reference) const {
-    const TIconReference ref = ParseIconReference(machine_, reference);
+    const IconReference ref = ParseIconReference(machine_, reference);
     const auto icon = ref.file.isEmpty()
                           ? std::nullopt
                           : machine_.fileIcon(ref.file.toStdString(), ref.index, kProgramIconSize);
     return icon ? IconToPng(*icon) : QByteArray();
 }
 
-void TUninstallClass::readIcon(const TKeyValues& values, stores::TProgram& rec) {
+void TUninstallClass::readIcon(const KeyValues& values, stores::TProgram& rec) {
     const QString displayIcon = ReadProgRegText(values, QStringLiteral("DisplayIcon"), {});
     if (!displayIcon.trimmed().isEmpty() && !IsStopRequested()) {
         rec.IconStreamRef = iconPng(displayIcon);
@@ -250,7 +250,7 @@ void TUninstallClass::ReadDataFromReg1(const QString& aPath) {
     }
 }
 
-void TUninstallClass::AddProgramRecord(const stores::TProgram& aRec, const TProgramSource& source) {
+void TUninstallClass::AddProgramRecord(const stores::TProgram& aRec, const ProgramSource& source) {
     const stores::TUninstallParameters p = parameters();
     stores::TProgram rec = aRec;
     bool accepted = true;
@@ -328,7 +328,7 @@ int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const Q
     lastPid_ = 0;
     // Installers write commands as REG_EXPAND_SZ ("%ProgramFiles%\App\unins000.exe"), which
     // the system expands before it starts them; wine would not.
-    const TUninstallCommand command = SplitUninstallCommand(
+    const UninstallCommand command = SplitUninstallCommand(
         machine_, QString::fromStdString(machine_.expandEnvironment(aPrgCMD.toStdString())));
     const QString file = helpers::FindProgramFile(machine_, command.program);
     int32_t code = 0;
@@ -358,7 +358,7 @@ int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const Q
             }
         };
         hostWait.stopWaiting = wait.stopWaiting;
-        const THostRun run = RunHostCommand(host, hostWait);
+        const HostRun run = RunHostCommand(host, hostWait);
         if (!run.started) {
             message = QStringLiteral("Не удается запустить %1: %2")
                           .arg(QString::fromStdString(host.program), run.startError);

@@ -22,7 +22,7 @@
 namespace tidora::services {
 
 // Where a listed program was read from.
-struct TProgramSource {
+struct ProgramSource {
     platform::RegRoot root = platform::RegRoot::LocalMachine;
     QString key;           // its uninstall key below the root
     QString regPath;       // the same with the root's prefix: "HKLM\Software\...\Uninstall\App"
@@ -97,7 +97,7 @@ public:
     // Clears every storage callback but onOpenTable.
     void ResetParameterEvents();
     // Where the stored program with that ID was read from by the last load.
-    std::optional<TProgramSource> Source(int32_t progId) const;
+    std::optional<ProgramSource> Source(int32_t progId) const;
 
     // Failed uninstall starts since the list was last emptied.
     std::vector<TUninstallErrorRec> UErrors;
@@ -117,10 +117,10 @@ private:
     void onMain(const std::function<void()>& fn);
     void ReadDataFromReg1(const QString& aPath);
     void AddingFindIconFromReg();
-    void AddProgramRecord(const stores::TProgram& aRec, const TProgramSource& source);
+    void AddProgramRecord(const stores::TProgram& aRec, const ProgramSource& source);
     // The icon an icon reference ("file,index") names, as PNG; empty when there is none.
     QByteArray iconPng(const QString& reference) const;
-    void readIcon(const TKeyValues& values, stores::TProgram& rec);
+    void readIcon(const KeyValues& values, stores::TProgram& rec);
     void refreshEvery2s(int64_t& since);
 
     platform::Machine& machine_;
@@ -141,7 +141,7 @@ private:
     bool repeatLoadList_ = false;
 
     mutable std::mutex sourcesMutex_;
-    std::map<int32_t, TProgramSource> sources_;
+    std::map<int32_t, ProgramSource> sources_;
 
     frame::MainThreadCalls mainThread_;
     std::thread thread_;

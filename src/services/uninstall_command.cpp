@@ -89,9 +89,9 @@ qsizetype unquotedProgramEnd(const platform::Machine& machine, const QString& t)
 
 }  // namespace
 
-TUninstallCommand SplitUninstallCommand(const platform::Machine& machine, const QString& command) {
+UninstallCommand SplitUninstallCommand(const platform::Machine& machine, const QString& command) {
     const QString t = command.trimmed();
-    TUninstallCommand split;
+    UninstallCommand split;
     if (t.startsWith(QLatin1Char('"'))) {
         const qsizetype close = t.indexOf(QLatin1Char('"'), 1);
         split.program = close < 0 ? t.mid(1) : t.mid(1, close - 1);

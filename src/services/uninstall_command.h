@@ -8,7 +8,7 @@
 namespace tidora::services {
 
 // The program of an uninstall command and the arguments it passes.
-struct TUninstallCommand {
+struct UninstallCommand {
     QString program;
     QStringList arguments;
 };
@@ -19,6 +19,6 @@ struct TUninstallCommand {
 // to the first ".exe" that ends a word, else the first word. The rest follows the system's
 // argument rules: blanks separate, double quotes group ("" inside quotes is a quote), and
 // backslashes escape a quote only right before one.
-TUninstallCommand SplitUninstallCommand(const platform::Machine& machine, const QString& command);
+UninstallCommand SplitUninstallCommand(const platform::Machine& machine, const QString& command);
 
 }  // namespace tidora::services

@@ -7,12 +7,12 @@ namespace {
 
 // Whether the key is still there once the machine has stored what the uninstaller changed;
 // nullopt when that cannot be told.
-std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSource& source,
+std::optional<bool> keyStillThere(platform::Machine& machine, const ProgramSource& source,
                                   const std::function<bool()>& stopWaiting,
-                                  TUninstallOutcome& outcome) {
+                                  UninstallOutcome& outcome) {
     QString& message = outcome.message;
     if (const auto settle = machine.registrySettleCommand()) {
-        const THostRun run = RunHostCommand(*settle, {kSettleTimeoutMs, nullptr, stopWaiting});
+        const HostRun run = RunHostCommand(*settle, {kSettleTimeoutMs, nullptr, stopWaiting});
         const QString program = QString::fromStdString(settle->program);
         // Whatever kept it from ending well, the registry may not be stored yet.
         QString why;
@@ -42,25 +42,25 @@ std::optional<bool> keyStillThere(platform::Machine& machine, const TProgramSour
 
 }  // namespace
 
-std::vector<TUninstallOutcome> UninstallPrograms(
+std::vector<UninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
     const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
-    const std::function<void(const TUninstallOutcome&)>& onDone, const UninstallWait& wait) {
-    std::vector<TUninstallOutcome> outcomes;
+    const std::function<void(const UninstallOutcome&)>& onDone, const UninstallWait& wait) {
+    std::vector<UninstallOutcome> outcomes;
     programs.UErrors.clear();
     for (const int64_t id : progIds) {
         if (stopRequested && stopRequested()) {
             break;
         }
-        TUninstallOutcome outcome;
+        UninstallOutcome outcome;
         outcome.progId = id;
-        const stores::TProgramsView view = db.ProgramsView();
+        const stores::ProgramsSnapshot view = db.ProgramsView();
         const int index = view.indexOfProgId(id);
         const auto source = programs.Source(static_cast<int32_t>(id));
         if (index < 0 || !source) {
             outcome.message = QStringLiteral("not in the list");
         } else {
-            const stores::TProgramRow& row = view.rows[static_cast<size_t>(index)];
+            const stores::ProgramRow& row = view.rows[static_cast<size_t>(index)];
             outcome.name = row.ProgName;
             const QString command =
                 quiet && !source->quietCommand.isEmpty() ? source->quietCommand : row.ProgCmd;
@@ -68,19 +68,19 @@ std::vector<TUninstallOutcome> UninstallPrograms(
                 programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command, wait);
             outcome.pid = programs.LastPid();
             if (ran < 0) {
-                outcome.result = TUninstallResult::NotStarted;
+                outcome.result = UninstallResult::NotStarted;
                 outcome.message = programs.CurrErrorStr();
                 outcome.errorCode = programs.UErrors.back().eCode;
             } else if (ran == 0) {
-                outcome.result = TUninstallResult::StillRunning;
+                outcome.result = UninstallResult::StillRunning;
                 outcome.waitStopped = true;
             } else {
                 outcome.exitCode = programs.LastExitCode();
                 const auto still = keyStillThere(machine, *source, wait.stopWaiting, outcome);
-                outcome.result = !still   ? TUninstallResult::Unconfirmed
-                                 : *still ? TUninstallResult::StillRegistered
-                                          : TUninstallResult::Removed;
-                if (outcome.result == TUninstallResult::Removed && !db.DeleteProgramRow(id)) {
+                outcome.result = !still   ? UninstallResult::Unconfirmed
+                                 : *still ? UninstallResult::StillRegistered
+                                          : UninstallResult::Removed;
+                if (outcome.result == UninstallResult::Removed && !db.DeleteProgramRow(id)) {
                     stores::TProgram gone;
                     gone.Id = static_cast<int32_t>(id);
                     db.un_DeleteProgram(gone);

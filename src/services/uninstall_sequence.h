@@ -12,7 +12,7 @@
 
 namespace tidora::services {
 
-enum class TUninstallResult {
+enum class UninstallResult {
     Removed,          // the uninstaller ended and the program's uninstall key is gone
     StillRegistered,  // it ended, but the key is still there (cancelled, or it failed)
     NotStarted,       // it could not be started
@@ -21,10 +21,10 @@ enum class TUninstallResult {
     NotListed,        // no such program in the list
 };
 
-struct TUninstallOutcome {
+struct UninstallOutcome {
     int64_t progId = 0;
     QString name;
-    TUninstallResult result = TUninstallResult::NotListed;
+    UninstallResult result = UninstallResult::NotListed;
     int exitCode = -1;
     int errorCode = 0;  // why it did not start, as the system numbers it (2: no such file)
     QString message;
@@ -42,9 +42,9 @@ inline constexpr int kSettleTimeoutMs = 60000;
 // row leaves the list only when its uninstall key is gone once the uninstaller ended and the
 // registry settled. stopRequested is asked before each program; onDone after each. wait follows
 // each uninstaller (TUninstallClass::Uninstall); once waiting was stopped, no other program runs.
-std::vector<TUninstallOutcome> UninstallPrograms(
+std::vector<UninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
     const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,
-    const std::function<void(const TUninstallOutcome&)>& onDone, const UninstallWait& wait = {});
+    const std::function<void(const UninstallOutcome&)>& onDone, const UninstallWait& wait = {});
 
 }  // namespace tidora::services

@@ -7,9 +7,9 @@
 namespace tidora::stores {
 
 // Exclusive use of the working database's connection for as long as the object lives.
-class TConnectionLock {
+class ConnectionLock {
 public:
-    TConnectionLock(std::recursive_mutex& mutex, SqliteDb& db) : lock_(mutex), db_(db) {}
+    ConnectionLock(std::recursive_mutex& mutex, SqliteDb& db) : lock_(mutex), db_(db) {}
 
     SqliteDb& db() const { return db_; }
 

@@ -2,8 +2,8 @@
 
 namespace tidora::stores {
 
-TFileRow ReadFileRow(const SqliteStatement& stmt) {
-    TFileRow row;
+FileRow ReadFileRow(const SqliteStatement& stmt) {
+    FileRow row;
     row.ID = stmt.columnInt64(stmt.columnIndex("ID"));
     row.CLEAN_ID = stmt.columnInt64(stmt.columnIndex("CLEAN_ID"));
     row.NAME = stmt.columnText(stmt.columnIndex("NAME"));
@@ -16,8 +16,8 @@ TFileRow ReadFileRow(const SqliteStatement& stmt) {
     return row;
 }
 
-TRegRow ReadRegRow(const SqliteStatement& stmt) {
-    TRegRow row;
+RegRow ReadRegRow(const SqliteStatement& stmt) {
+    RegRow row;
     row.ID = stmt.columnInt64(stmt.columnIndex("ID"));
     row.CLEAN_ID = stmt.columnInt64(stmt.columnIndex("CLEAN_ID"));
     row.HOMEKEY = stmt.columnInt64(stmt.columnIndex("HOMEKEY"));

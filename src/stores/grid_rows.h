@@ -9,7 +9,7 @@
 namespace tidora::stores {
 
 // One row of Files_T: a file a clean item found.
-struct TFileRow {
+struct FileRow {
     int64_t ID = 0;
     int64_t CLEAN_ID = 0;
     QString NAME;
@@ -20,11 +20,11 @@ struct TFileRow {
     int64_t P_ID = 0;
     QString SIZESTR;
 
-    bool operator==(const TFileRow&) const = default;
+    bool operator==(const FileRow&) const = default;
 };
 
 // One row of Regs_T: a registry entry a clean item found.
-struct TRegRow {
+struct RegRow {
     int64_t ID = 0;
     int64_t CLEAN_ID = 0;
     int64_t HOMEKEY = 0;
@@ -37,11 +37,11 @@ struct TRegRow {
     int64_t P_ID = 0;
     QString HKSTR;
 
-    bool operator==(const TRegRow&) const = default;
+    bool operator==(const RegRow&) const = default;
 };
 
 // The current row of a statement selecting every column of the table.
-TFileRow ReadFileRow(const SqliteStatement& stmt);
-TRegRow ReadRegRow(const SqliteStatement& stmt);
+FileRow ReadFileRow(const SqliteStatement& stmt);
+RegRow ReadRegRow(const SqliteStatement& stmt);
 
 }  // namespace tidora::stores

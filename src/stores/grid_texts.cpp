@@ -9,33 +9,33 @@ namespace tidora::stores {
 namespace {
 
 struct ColumnCaption {
-    TGridView view;
+    GridKind view;
     QStringView column;
     QStringView caption;
 };
 
 const ColumnCaption kCaptions[] = {
-    {TGridView::Files, u"ID", u"№"},
-    {TGridView::Files, u"NAME", u"Имя файла"},
-    {TGridView::Files, u"SIZE", u"Размер"},
-    {TGridView::Files, u"SIZESTR", u"Размер"},
-    {TGridView::Files, u"DATE", u"Дата"},
-    {TGridView::Files, u"STATE", u"Состояние"},
-    {TGridView::Registry, u"ID", u"№"},
-    {TGridView::Registry, u"HOMEKEY", u"Раздел"},
-    {TGridView::Registry, u"HKSTR", u"Раздел"},
-    {TGridView::Registry, u"NAME", u"Раздел (имя)"},
-    {TGridView::Registry, u"VALUE", u"Значение"},
-    {TGridView::Registry, u"W_VALUE", u"Значение"},
-    {TGridView::Registry, u"STATE", u"Описание"},
-    {TGridView::Programs, u"ProgID", u"н"},
-    {TGridView::Programs, u"ProgName", u"Название"},
-    {TGridView::Programs, u"ProgPublisher", u"Издатель"},
-    {TGridView::Programs, u"ProgVersion", u"Версия"},
-    {TGridView::Programs, u"ProgInstallDate", u"Установлена"},
-    {TGridView::Programs, u"ProgSizeStr", u"Размер"},
-    {TGridView::Programs, u"ProgSelect", u"Выбор"},
-    {TGridView::Programs, u"ProgIco", u" "},
+    {GridKind::Files, u"ID", u"№"},
+    {GridKind::Files, u"NAME", u"Имя файла"},
+    {GridKind::Files, u"SIZE", u"Размер"},
+    {GridKind::Files, u"SIZESTR", u"Размер"},
+    {GridKind::Files, u"DATE", u"Дата"},
+    {GridKind::Files, u"STATE", u"Состояние"},
+    {GridKind::Registry, u"ID", u"№"},
+    {GridKind::Registry, u"HOMEKEY", u"Раздел"},
+    {GridKind::Registry, u"HKSTR", u"Раздел"},
+    {GridKind::Registry, u"NAME", u"Раздел (имя)"},
+    {GridKind::Registry, u"VALUE", u"Значение"},
+    {GridKind::Registry, u"W_VALUE", u"Значение"},
+    {GridKind::Registry, u"STATE", u"Описание"},
+    {GridKind::Programs, u"ProgID", u"н"},
+    {GridKind::Programs, u"ProgName", u"Название"},
+    {GridKind::Programs, u"ProgPublisher", u"Издатель"},
+    {GridKind::Programs, u"ProgVersion", u"Версия"},
+    {GridKind::Programs, u"ProgInstallDate", u"Установлена"},
+    {GridKind::Programs, u"ProgSizeStr", u"Размер"},
+    {GridKind::Programs, u"ProgSelect", u"Выбор"},
+    {GridKind::Programs, u"ProgIco", u" "},
 };
 
 // A value beyond the code's range is no known state and shows nothing.
@@ -48,7 +48,7 @@ QString rowStateText(int kind, int64_t state) {
 
 }  // namespace
 
-QString GridColumnCaption(TGridView view, const QString& column) {
+QString GridColumnCaption(GridKind view, const QString& column) {
     for (const ColumnCaption& entry : kCaptions) {
         if (entry.view == view && column.compare(entry.column, Qt::CaseInsensitive) == 0) {
             return entry.caption.toString();

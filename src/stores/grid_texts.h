@@ -6,11 +6,11 @@
 
 namespace tidora::stores {
 
-enum class TGridView { Files, Registry, Programs };
+enum class GridKind { Files, Registry, Programs };
 
 // The caption of a column in a grid; empty for a column without one (the programs view's icon
 // column has a single blank as its caption).
-QString GridColumnCaption(TGridView view, const QString& column);
+QString GridColumnCaption(GridKind view, const QString& column);
 
 // What the STATE column of the files and the registry view shows.
 QString FDQuery_SELFilesSTATEGetText(int64_t state);

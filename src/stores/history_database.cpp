@@ -198,7 +198,7 @@ bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
 }
 
 void THistorybaseDM::readView() {
-    std::vector<THistoryRow> rows;
+    std::vector<HistoryRow> rows;
     SqliteStatement stmt =
         FDConnectionH.prepare(QStringLiteral("select * from History_T order by ID"));
     while (stmt.step()) {
@@ -300,8 +300,8 @@ int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
     }
 }
 
-bool THistorybaseDM::AddAnalyseToExpTables(const std::vector<THistExpDetail>& aExpMDS,
-                                           int32_t aType, double aDate, double aPCC, double allS) {
+bool THistorybaseDM::AddAnalyseToExpTables(const std::vector<HistExpDetail>& aExpMDS, int32_t aType,
+                                           double aDate, double aPCC, double allS) {
     if (!FConnected) {
         return false;
     }
@@ -320,7 +320,7 @@ bool THistorybaseDM::AddAnalyseToExpTables(const std::vector<THistExpDetail>& aE
         // The key this very insert was given: the details must not land under another one.
         const int64_t hid = FDConnectionH.lastInsertRowId();
         inDetails = true;
-        for (const THistExpDetail& row : aExpMDS) {
+        for (const HistExpDetail& row : aExpMDS) {
             if (row.SIGN <= 0) {
                 continue;
             }

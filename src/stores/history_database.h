@@ -53,7 +53,7 @@ public:
     int32_t AddNewLine(const TCleanHistoryRecord& aHistoryRec) override;
     // Stores a statistics snapshot with the details of the items whose SIGN is above 0, all or
     // nothing. False when not connected or on failure (shown).
-    bool AddAnalyseToExpTables(const std::vector<THistExpDetail>& aExpMDS, int32_t aType,
+    bool AddAnalyseToExpTables(const std::vector<HistExpDetail>& aExpMDS, int32_t aType,
                                double aDate, double aPCC, double allS);
     // Deletes every entry and snapshot; true when done or when the history was never opened.
     bool ClearData();
@@ -72,12 +72,12 @@ public:
 
     // The history grid: "select * from History_T" in ID order, as of the last (re-)read.
     bool IsHistoryViewOpen() const { return FDQuery_HExport.open; }
-    const std::vector<THistoryRow>& HistoryViewRows() const { return FDQuery_HExport.rows; }
+    const std::vector<HistoryRow>& HistoryViewRows() const { return FDQuery_HExport.rows; }
 
 private:
-    struct TView {
+    struct HistoryView {
         bool open = false;
-        std::vector<THistoryRow> rows;
+        std::vector<HistoryRow> rows;
     };
 
     void disconnect();
@@ -91,7 +91,7 @@ private:
     bool FConnected = false;
     QString lastError_;
     QString FFilename;
-    TView FDQuery_HExport;
+    HistoryView FDQuery_HExport;
 };
 
 }  // namespace tidora::stores

@@ -2,7 +2,7 @@
 
 namespace tidora::stores {
 
-THistoryRow ReadHistoryRow(const SqliteStatement& stmt) {
+HistoryRow ReadHistoryRow(const SqliteStatement& stmt) {
     const auto integer = [&stmt](const char* name) {
         return stmt.columnInt64(stmt.columnIndex(name));
     };
@@ -10,7 +10,7 @@ THistoryRow ReadHistoryRow(const SqliteStatement& stmt) {
         return stmt.columnDouble(stmt.columnIndex(name));
     };
     const auto text = [&stmt](const char* name) { return stmt.columnText(stmt.columnIndex(name)); };
-    THistoryRow row;
+    HistoryRow row;
     row.ID = integer("ID");
     row.NUM = integer("NUM");
     row.DT = text("DT");

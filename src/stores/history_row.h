@@ -10,7 +10,7 @@
 namespace tidora::stores {
 
 // One row of History_T: one cleaning run.
-struct THistoryRow {
+struct HistoryRow {
     int64_t ID = 0;
     int64_t NUM = 0;
     QString DT;  // yyyy-mm-dd hh:nn:ss.zzz
@@ -35,10 +35,10 @@ struct THistoryRow {
     QString APP_VERSION;
     int64_t SIGN = 0;
 
-    bool operator==(const THistoryRow&) const = default;
+    bool operator==(const HistoryRow&) const = default;
 };
 
 // The current row of a statement selecting every column of History_T.
-THistoryRow ReadHistoryRow(const SqliteStatement& stmt);
+HistoryRow ReadHistoryRow(const SqliteStatement& stmt);
 
 }  // namespace tidora::stores

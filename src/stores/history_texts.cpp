@@ -27,7 +27,7 @@ const GradeRule kGrades[] = {
     {2.2, false, u"Требовалась очистка (рекомендован режим полной очистки)"},
 };
 
-const THistoryColumn kColumns[] = {
+const HistoryColumn kColumns[] = {
     {u"ID", u""},
     {u"NUM", u"№"},
     {u"DT", u"Дата очистки"},
@@ -77,12 +77,12 @@ QString GetHistoryCaption(int32_t kind, int32_t hasRows) {
     return {};
 }
 
-std::span<const THistoryColumn> HistoryColumns() {
+std::span<const HistoryColumn> HistoryColumns() {
     return kColumns;
 }
 
 QString HistoryColumnCaption(const QString& column) {
-    for (const THistoryColumn& entry : kColumns) {
+    for (const HistoryColumn& entry : kColumns) {
         if (column.compare(QStringView(entry.name), Qt::CaseInsensitive) == 0) {
             return QString::fromUtf16(entry.caption);
         }

@@ -16,11 +16,11 @@ QString GetCleanGradeText(double x);
 QString GetHistoryCaption(int32_t kind, int32_t hasRows);
 
 // A column of the history view, in table order; hidden columns have an empty caption.
-struct THistoryColumn {
+struct HistoryColumn {
     const char16_t* name;
     const char16_t* caption;
 };
-std::span<const THistoryColumn> HistoryColumns();
+std::span<const HistoryColumn> HistoryColumns();
 // The caption of a column (any case); empty for a hidden or unknown one.
 QString HistoryColumnCaption(const QString& column);
 

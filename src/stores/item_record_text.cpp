@@ -7,7 +7,7 @@
 
 namespace tidora::stores {
 
-QString ItemRecordToStr(const catalog::TCleanItemParams& row) {
+QString ItemRecordToStr(const catalog::CleanItemParams& row) {
     return QStringLiteral("%1|%2|%3|%4|%5|%6|")
         .arg(row.ID)
         .arg(row.TYPE)
@@ -17,7 +17,7 @@ QString ItemRecordToStr(const catalog::TCleanItemParams& row) {
         .arg(row.ACTIVE ? 1 : 0);
 }
 
-bool StrToItemRecord(const QString& text, catalog::TCleanItemParams& row) {
+bool StrToItemRecord(const QString& text, catalog::CleanItemParams& row) {
     constexpr int kFields = 6;
     QStringList tokens;
     QString token;

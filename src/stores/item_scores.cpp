@@ -131,14 +131,14 @@ std::optional<double> sizeRule(int32_t id, double m, double c) {
 
 }  // namespace
 
-TMachineFacts ReadMachineFacts(const platform::Machine& machine) {
-    TMachineFacts facts;
+MachineFacts ReadMachineFacts(const platform::Machine& machine) {
+    MachineFacts facts;
     facts.PerfFrequency = helpers::GetPerfFrequency();
     helpers::GetSystemDiskSpaceMB(machine, facts.DiskTotalMB, facts.DiskFreeMB);
     return facts;
 }
 
-double CalcPCC(const TMachineFacts& facts, int32_t aRefValue) {
+double CalcPCC(const MachineFacts& facts, int32_t aRefValue) {
     const double f = static_cast<double>(facts.PerfFrequency) * 0.000001;
     const double t = facts.DiskTotalMB;
     const double ratio = t > 0 ? facts.DiskFreeMB / t : 1;

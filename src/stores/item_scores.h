@@ -7,17 +7,17 @@
 namespace tidora::stores {
 
 // What the machine coefficient is judged from.
-struct TMachineFacts {
+struct MachineFacts {
     int64_t PerfFrequency = 0;  // ticks per second of the performance counter, 0 when unknown
     double DiskTotalMB = 0;     // the system drive, 0 when unknown
     double DiskFreeMB = 0;
 };
 
-TMachineFacts ReadMachineFacts(const platform::Machine& machine);
+MachineFacts ReadMachineFacts(const platform::Machine& machine);
 
 // The machine coefficient: free space, counter speed, disk size and the reference value, weighted
 // 3, 1, 2 and 1 but divided by 4, so it lies between 0.34 and 1.75. Callers pass 7000.
-double CalcPCC(const TMachineFacts& facts, int32_t aRefValue);
+double CalcPCC(const MachineFacts& facts, int32_t aRefValue);
 
 // The score of an item's entry count, in [0, 1]; 0 for no entries, 1 for an item without a
 // rule.

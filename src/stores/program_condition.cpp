@@ -4,8 +4,8 @@
 
 namespace tidora::stores {
 
-TSqlCondition ProgramNameCondition(const TProgram& record) {
-    TSqlCondition condition;
+SqlCondition ProgramNameCondition(const TProgram& record) {
+    SqlCondition condition;
     if (!record.PrgName.isEmpty()) {
         condition.addEquals(QStringLiteral("ProgName"), record.PrgName);
         if (!record.PrgVersion.isEmpty()) {
@@ -15,17 +15,17 @@ TSqlCondition ProgramNameCondition(const TProgram& record) {
     return condition;
 }
 
-TSqlCondition ProgramCondition(const TProgram& record) {
+SqlCondition ProgramCondition(const TProgram& record) {
     if (record.Id > 0) {
-        TSqlCondition condition;
+        SqlCondition condition;
         condition.addEquals(QStringLiteral("ProgID"), int64_t{record.Id});
         return condition;
     }
     return ProgramNameCondition(record);
 }
 
-TSqlCondition ProgramSearchCondition(const QString& fieldNames, const TProgram& record) {
-    TSqlCondition condition;
+SqlCondition ProgramSearchCondition(const QString& fieldNames, const TProgram& record) {
+    SqlCondition condition;
     for (const QString& field : fieldNames.split(u',')) {
         const QString name = field.trimmed();
         if (name == u"ProgIcoSign") {

@@ -33,17 +33,17 @@ inline void ClearProgram(TProgram& record) {
 }
 
 // The senders of these events are always the same objects, so they are not passed.
-using TNotifyEvent = std::function<void()>;
+using NotifyEvent = std::function<void()>;
 using TProgramEvent = std::function<void(TProgram& ARec)>;
 using TProgramConditionEvent = std::function<void(const QString& AFieldNames, TProgram& ARec)>;
 
 // The storage callbacks the program-list thread works through.
 struct TUninstallParameters {
     bool sysFlag = true;  // programs marked as system components are listed too
-    TNotifyEvent onClearData;
-    TNotifyEvent onRefreshTable;
+    NotifyEvent onClearData;
+    NotifyEvent onRefreshTable;
     // Bound by the main window: the programs view was opened for the first time.
-    TNotifyEvent onOpenTable;
+    NotifyEvent onOpenTable;
     TProgramEvent onAddRecord;
     TProgramEvent onDeleteRecord;
     TProgramEvent onGetRecord;

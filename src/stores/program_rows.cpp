@@ -17,8 +17,8 @@ double InstallDateFromText(const QString& text) {
     return dateTime ? diagnostics::daysFromDateTime(*dateTime) : 0.0;
 }
 
-TProgramRow ProgramRowFromRecord(const TProgram& record) {
-    TProgramRow row;
+ProgramRow ProgramRowFromRecord(const TProgram& record) {
+    ProgramRow row;
     row.ProgID = record.Id;
     row.ProgName = record.PrgName;
     row.ProgPublisher = record.Publisher;
@@ -34,8 +34,8 @@ TProgramRow ProgramRowFromRecord(const TProgram& record) {
     return row;
 }
 
-TProgramRow ReadProgramRow(const SqliteStatement& stmt) {
-    TProgramRow row;
+ProgramRow ReadProgramRow(const SqliteStatement& stmt) {
+    ProgramRow row;
     row.ProgID = stmt.columnInt64(stmt.columnIndex("ProgID"));
     row.ProgName = stmt.columnText(stmt.columnIndex("ProgName"));
     row.ProgPublisher = stmt.columnText(stmt.columnIndex("ProgPublisher"));
@@ -51,7 +51,7 @@ TProgramRow ReadProgramRow(const SqliteStatement& stmt) {
     return row;
 }
 
-void ReadProgramRecord(const TProgramRow& row, TProgram& record) {
+void ReadProgramRecord(const ProgramRow& row, TProgram& record) {
     record.Id = static_cast<int32_t>(row.ProgID);
     record.PrgName = row.ProgName;
     record.Publisher = row.ProgPublisher;
@@ -65,7 +65,7 @@ void ReadProgramRecord(const TProgramRow& row, TProgram& record) {
     record.dSelect = row.ProgSelect != 0;
 }
 
-void BindProgramColumns(SqliteStatement& stmt, const TProgramRow& row) {
+void BindProgramColumns(SqliteStatement& stmt, const ProgramRow& row) {
     stmt.bindText(":ProgName", row.ProgName);
     stmt.bindText(":ProgPublisher", row.ProgPublisher);
     stmt.bindInt64(":ProgSize", row.ProgSize);

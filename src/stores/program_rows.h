@@ -11,7 +11,7 @@
 namespace tidora::stores {
 
 // One row of Programs_T as it is stored.
-struct TProgramRow {
+struct ProgramRow {
     int64_t ProgID = 0;
     QString ProgName;
     QString ProgPublisher;
@@ -25,7 +25,7 @@ struct TProgramRow {
     QString ProgSizeStr;
     int64_t ProgSelect = 0;
 
-    bool operator==(const TProgramRow&) const = default;
+    bool operator==(const ProgramRow&) const = default;
 };
 
 // The locale's short date and long time, as the user reads them; the date alone at midnight.
@@ -34,12 +34,12 @@ QString InstallDateToText(double days);
 double InstallDateFromText(const QString& text);
 
 // What storing the record writes: its Id as ProgID, ProgSelect 0, the icon bytes.
-TProgramRow ProgramRowFromRecord(const TProgram& record);
+ProgramRow ProgramRowFromRecord(const TProgram& record);
 // The current row of a statement that selects every column of Programs_T.
-TProgramRow ReadProgramRow(const SqliteStatement& stmt);
+ProgramRow ReadProgramRow(const SqliteStatement& stmt);
 // Copies a stored row into the record; the icon fields stay as they are.
-void ReadProgramRecord(const TProgramRow& row, TProgram& record);
+void ReadProgramRecord(const ProgramRow& row, TProgram& record);
 // Binds every column but ProgID to the parameter of the same name; an empty icon as NULL.
-void BindProgramColumns(SqliteStatement& stmt, const TProgramRow& row);
+void BindProgramColumns(SqliteStatement& stmt, const ProgramRow& row);
 
 }  // namespace tidora::stores

@@ -9,9 +9,9 @@
 namespace tidora::stores {
 
 // The programs grid's copy of Programs_T, read whole; only ProgSelect is changed through it.
-struct TProgramsView {
+struct ProgramsSnapshot {
     bool open = false;
-    std::vector<TProgramRow> rows;
+    std::vector<ProgramRow> rows;
     int currentRow = -1;  // -1 without rows
 
     // Index of the row with that ProgID, or -1.

@@ -42,10 +42,10 @@ std::string local(const QString& path) {
 
 }  // namespace
 
-TRegistryBackups::TRegistryBackups(QString folder, int keep)
+RegistryBackups::RegistryBackups(QString folder, int keep)
     : folder_(std::move(folder)), keep_(std::max(keep, 1)) {}
 
-std::optional<QString> TRegistryBackups::SaveBackup(std::string_view bytes, QString* error) {
+std::optional<QString> RegistryBackups::SaveBackup(std::string_view bytes, QString* error) {
     const auto fail = [&](const std::string& message) -> std::optional<QString> {
         if (error != nullptr) {
             *error = QString::fromStdString(message);
@@ -88,7 +88,7 @@ std::optional<QString> TRegistryBackups::SaveBackup(std::string_view bytes, QStr
     return name;
 }
 
-std::vector<RegistryBackupFile> TRegistryBackups::List() const {
+std::vector<RegistryBackupFile> RegistryBackups::List() const {
     // What a link in place of the folder leads to is no backup of ours, and pruning must never
     // delete there; the next backup moves the link aside.
     if (QFileInfo(folder_).isSymLink()) {
@@ -112,7 +112,7 @@ std::vector<RegistryBackupFile> TRegistryBackups::List() const {
     return files;
 }
 
-std::optional<RegistryBackupFile> TRegistryBackups::Find(const QString& name) const {
+std::optional<RegistryBackupFile> RegistryBackups::Find(const QString& name) const {
     for (RegistryBackupFile& file : List()) {
         if (file.name == name) {
             return std::move(file);
@@ -121,7 +121,7 @@ std::optional<RegistryBackupFile> TRegistryBackups::Find(const QString& name) co
     return std::nullopt;
 }
 
-void TRegistryBackups::prune(const QString& justWritten) const {
+void RegistryBackups::prune(const QString& justWritten) const {
     const std::vector<RegistryBackupFile> files = List();
     for (size_t i = 0; i + static_cast<size_t>(keep_) < files.size(); ++i) {
         if (files[i].name == justWritten) {
@@ -130,7 +130,7 @@ void TRegistryBackups::prune(const QString& justWritten) const {
         if (!QFile::remove(files[i].path)) {
             diagnostics::TraceCmd(
                 QStringLiteral("warn:"),
-                QStringLiteral("TRegistryBackups: cannot remove ") + files[i].path);
+                QStringLiteral("RegistryBackups: cannot remove ") + files[i].path);
         }
     }
 }

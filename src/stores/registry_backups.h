@@ -28,10 +28,10 @@ struct RegistryBackupFile {
 
 // The registry backups of the cleanings: .reg files in a folder of the user data folder, named by
 // the date and time of their cleaning. Only the newest `keep` stay.
-class TRegistryBackups : public RegistryBackupSink {
+class RegistryBackups : public RegistryBackupSink {
 public:
     // folder: where this process reaches the backups folder (created at the first backup).
-    TRegistryBackups(QString folder, int keep);
+    RegistryBackups(QString folder, int keep);
 
     std::optional<QString> SaveBackup(std::string_view bytes, QString* error) override;
     // Oldest first; files of other names are not backups.

@@ -8,7 +8,7 @@ namespace tidora::stores {
 
 // Figures of one clean item in a run: A_ after the analysis, R_ after the cleaning; COUNT the
 // entries found, ERRORS those whose deletion failed, SIZE and ERRSIZE their sizes in bytes.
-struct TCleanResultRow {
+struct CleanResultRow {
     int32_t ID = 0;
     int32_t TYPE = 0;
     int32_t SIGN = 0;
@@ -21,16 +21,16 @@ struct TCleanResultRow {
     double R_SIZE = 0;
     double R_ERRSIZE = 0;
 
-    bool operator==(const TCleanResultRow&) const = default;
+    bool operator==(const CleanResultRow&) const = default;
 };
 
 // The per-item result table of the clean group, one row per active item in catalog order.
-class TCleanResultTable {
+class CleanResultTable {
 public:
-    std::vector<TCleanResultRow>& rows() { return rows_; }
-    const std::vector<TCleanResultRow>& rows() const { return rows_; }
+    std::vector<CleanResultRow>& rows() { return rows_; }
+    const std::vector<CleanResultRow>& rows() const { return rows_; }
     void clear() { rows_.clear(); }
-    void append(const TCleanResultRow& row) { rows_.push_back(row); }
+    void append(const CleanResultRow& row) { rows_.push_back(row); }
     int size() const { return static_cast<int>(rows_.size()); }
     // Index of the first row with that ID, or -1.
     int indexOfId(int32_t id) const {
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    std::vector<TCleanResultRow> rows_;
+    std::vector<CleanResultRow> rows_;
 };
 
 }  // namespace tidora::stores

@@ -8,7 +8,7 @@
 namespace tidora::stores {
 
 // How an autorun entry is switched off and on.
-enum class TRunSwitchWay : int32_t {
+enum class RunSwitchWay : int32_t {
     // The run value is removed and kept in the record of a disabled entry (msconfig's startupreg).
     Record = 1,
     // The run value stays; its approval value in StartupApproved says off.
@@ -16,7 +16,7 @@ enum class TRunSwitchWay : int32_t {
 };
 
 // One autorun entry: a value of a run key, or the record of one switched off.
-struct TRunRow {
+struct RunRow {
     int64_t ID = 0;
     int32_t ROOT_ID = 0;  // registry root table index of the run key
     QString NAME;         // the run value's name
@@ -28,17 +28,17 @@ struct TRunRow {
     int32_t STATE = 1;
     bool ACTIVE = false;
     QString A_STR;  // "ДА" or "НЕТ"
-    TRunSwitchWay WAY = TRunSwitchWay::Record;
+    RunSwitchWay WAY = RunSwitchWay::Record;
     // The subkey of the record that holds a switched-off entry; empty for a run value.
     QString RECORD;
 
-    bool operator==(const TRunRow&) const = default;
+    bool operator==(const RunRow&) const = default;
 };
 
 // The autorun table (FDMemTable_Run): the rows of the last load, with a current row.
-struct TRunTable {
+struct RunTable {
     bool open = false;
-    std::vector<TRunRow> rows;
+    std::vector<RunRow> rows;
     int currentRow = -1;
 
     int indexOfId(int64_t id) const {

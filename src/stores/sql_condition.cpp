@@ -22,26 +22,26 @@ QString likeLiteral(const QString& fragment) {
 
 }  // namespace
 
-QString TSqlCondition::addValue(std::variant<int64_t, QString> value) {
+QString SqlCondition::addValue(std::variant<int64_t, QString> value) {
     values_.push_back(std::move(value));
     return parameterName(values_.size());
 }
 
-void TSqlCondition::addEquals(const QString& column, int64_t value) {
+void SqlCondition::addEquals(const QString& column, int64_t value) {
     parts_.append(u'(' + column + u'=' + addValue(value) + u')');
 }
 
-void TSqlCondition::addEquals(const QString& column, const QString& value) {
+void SqlCondition::addEquals(const QString& column, const QString& value) {
     parts_.append(u'(' + column + u'=' + addValue(value) + u')');
 }
 
-void TSqlCondition::addContains(const QString& column, const QString& fragment) {
+void SqlCondition::addContains(const QString& column, const QString& fragment) {
     const QString parameter = addValue(u'%' + likeLiteral(fragment) + u'%');
     parts_.append(u'(' + column + QStringLiteral(" LIKE ") + parameter +
                   QStringLiteral(" ESCAPE '\\')"));
 }
 
-void TSqlCondition::bindTo(SqliteStatement& stmt) const {
+void SqlCondition::bindTo(SqliteStatement& stmt) const {
     for (size_t i = 0; i < values_.size(); ++i) {
         const std::string name = parameterName(i + 1).toStdString();
         if (const auto* number = std::get_if<int64_t>(&values_[i])) {

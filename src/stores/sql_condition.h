@@ -13,7 +13,7 @@ namespace tidora::stores {
 
 // A row condition, "(...) AND (...)", whose values are bound to parameters of their own and never
 // become part of the text. Column names come from the code, never from input.
-class TSqlCondition {
+class SqlCondition {
 public:
     void addEquals(const QString& column, int64_t value);
     void addEquals(const QString& column, const QString& value);

@@ -26,8 +26,8 @@ void traceError(const QString& text) {
     diagnostics::TraceCmd(QStringLiteral("err:"), QStringLiteral("TcExpData_DM.") + text);
 }
 
-TExpDataRow rowOfItem(const catalog::TCleanItemParams& item) {
-    TExpDataRow row;
+ExpDataRow rowOfItem(const catalog::CleanItemParams& item) {
+    ExpDataRow row;
     row.ID = item.ID;
     row.CAT_ID = item.CAT_ID;
     row.TYPE = item.TYPE;
@@ -44,19 +44,19 @@ TcExpData_DM::TcExpData_DM(const platform::Machine& machine, frame::UserDialogs&
 TcExpData_DM::TcExpData_DM(MachineFactsSource machineFacts, frame::UserDialogs& dialogs)
     : machineFacts_(std::move(machineFacts)), dialogs_(dialogs) {}
 
-bool TcExpData_DM::OpenAndFillData(int32_t aopenRG, TCleanResultTable* AResultFMT,
-                                   const catalog::TCleanItemsTable* AItems) {
+bool TcExpData_DM::OpenAndFillData(int32_t aopenRG, CleanResultTable* AResultFMT,
+                                   const catalog::CleanItemsTable* AItems) {
     if (!AResultFMT) {
         throw std::logic_error("TcExpData_DM.OperAndFillData - ResultMemTable Not assigned!");
     }
     FResultMemTableRef = AResultFMT;
     table_.clear();
     if (aopenRG != 0) {
-        catalog::TCleanItemsTable items;
+        catalog::CleanItemsTable items;
         catalog::FillDefaultItems(items);
-        for (const catalog::TCleanItemParams& item : items.rows()) {
-            TExpDataRow row = rowOfItem(item);
-            if (const TItemWeights* weights = FindEmbeddedWeights(item.ID)) {
+        for (const catalog::CleanItemParams& item : items.rows()) {
+            ExpDataRow row = rowOfItem(item);
+            if (const ItemWeights* weights = FindEmbeddedWeights(item.ID)) {
                 row.K_COUNT = weights->K_COUNT;
                 row.K_SIZE = weights->K_SIZE;
                 row.K_P = weights->K_P;
@@ -64,7 +64,7 @@ bool TcExpData_DM::OpenAndFillData(int32_t aopenRG, TCleanResultTable* AResultFM
             table_.append(std::move(row));
         }
     } else if (AItems) {
-        for (const catalog::TCleanItemParams& item : AItems->rows()) {
+        for (const catalog::CleanItemParams& item : AItems->rows()) {
             table_.append(rowOfItem(item));
         }
     }
@@ -76,7 +76,7 @@ bool TcExpData_DM::CopyResData(bool aRunFlag) {
     if (!FResultMemTableRef) {
         throw std::logic_error("TcExpData_DM.CopyResData - ResultMemTable Not assigned!");
     }
-    for (TExpDataRow& row : table_.rows()) {
+    for (ExpDataRow& row : table_.rows()) {
         row.DELTA_DAYS = -1;
         const int index = FResultMemTableRef->indexOfId(row.ID);
         if (index < 0) {
@@ -85,7 +85,7 @@ bool TcExpData_DM::CopyResData(bool aRunFlag) {
             row.SIGN = 0;
             continue;
         }
-        const TCleanResultRow& result = FResultMemTableRef->rows()[index];
+        const CleanResultRow& result = FResultMemTableRef->rows()[index];
         // The cleaning figures count the removed entries only; their failures are apart.
         const int64_t count = aRunFlag ? result.R_COUNT : result.A_COUNT - result.A_ERRORS;
         const double size = aRunFlag ? result.R_SIZE : result.A_SIZE - result.A_ERRSIZE;
@@ -105,7 +105,7 @@ double TcExpData_DM::CalcKoeffs(double aKPMinLimit) {
     FLastPCC = c;
     double sumS = 0;
     double sumK = 0;
-    for (TExpDataRow& row : table_.rows()) {
+    for (ExpDataRow& row : table_.rows()) {
         if (row.SIGN <= 0) {
             continue;
         }

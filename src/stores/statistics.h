@@ -19,7 +19,7 @@ namespace tidora::stores {
 // x 10 of it. Used on the main thread only.
 class TcExpData_DM {
 public:
-    using MachineFactsSource = std::function<TMachineFacts()>;
+    using MachineFactsSource = std::function<MachineFacts()>;
 
     TcExpData_DM(const platform::Machine& machine, frame::UserDialogs& dialogs);
     // The machine coefficient is judged from what machineFacts gives at each CalcKoeffs.
@@ -31,8 +31,8 @@ public:
     // operating-system variables must be set). 0: one row per row of AItems (none without it)
     // with no weights. Either way the table is open afterwards and AResultFMT, which is not
     // owned, is remembered; throws std::logic_error without it. Always true.
-    bool OpenAndFillData(int32_t aopenRG, TCleanResultTable* AResultFMT,
-                         const catalog::TCleanItemsTable* AItems = nullptr);
+    bool OpenAndFillData(int32_t aopenRG, CleanResultTable* AResultFMT,
+                         const catalog::CleanItemsTable* AItems = nullptr);
     // Copies the figures of the cleaning (aRunFlag) or the analysis, without the failures, from
     // the result table into the rows of the same ID; the other rows get SIGN 0. Throws
     // std::logic_error without a result table. Always true.
@@ -53,18 +53,18 @@ public:
     double LastCoeff() const { return FLastCoeff; }
     // The machine coefficient of the last CalcKoeffs.
     double LastPCC() const { return FLastPCC; }
-    TExpDataTable& FDMemTable_Exp() { return table_; }
-    const TExpDataTable& FDMemTable_Exp() const { return table_; }
+    ExpDataTable& FDMemTable_Exp() { return table_; }
+    const ExpDataTable& FDMemTable_Exp() const { return table_; }
 
 private:
     MachineFactsSource machineFacts_;
     frame::UserDialogs& dialogs_;
-    TExpDataTable table_;
+    ExpDataTable table_;
     bool opened_ = false;
     QString FdataFileName = QStringLiteral("cExpData.ced");
     double FLastCoeff = -1;
     double FLastPCC = 0;
-    TCleanResultTable* FResultMemTableRef = nullptr;
+    CleanResultTable* FResultMemTableRef = nullptr;
 };
 
 }  // namespace tidora::stores

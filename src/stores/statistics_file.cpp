@@ -22,41 +22,41 @@ enum class Limit { Any, NotNegative };
 
 struct Int32Field {
     const char* name;
-    int32_t TExpDataRow::*member;
+    int32_t ExpDataRow::*member;
     bool required;
 };
 struct Int64Field {
     const char* name;
-    int64_t TExpDataRow::*member;
+    int64_t ExpDataRow::*member;
 };
 struct DoubleField {
     const char* name;
-    double TExpDataRow::*member;
+    double ExpDataRow::*member;
     Limit limit;
     bool required;
 };
 
 constexpr std::array kInt32Fields{
-    Int32Field{"ID", &TExpDataRow::ID, true},
-    Int32Field{"CAT_ID", &TExpDataRow::CAT_ID, false},
-    Int32Field{"TYPE", &TExpDataRow::TYPE, false},
-    Int32Field{"DELTA_DAYS", &TExpDataRow::DELTA_DAYS, false},
-    Int32Field{"SIGN", &TExpDataRow::SIGN, false},
+    Int32Field{"ID", &ExpDataRow::ID, true},
+    Int32Field{"CAT_ID", &ExpDataRow::CAT_ID, false},
+    Int32Field{"TYPE", &ExpDataRow::TYPE, false},
+    Int32Field{"DELTA_DAYS", &ExpDataRow::DELTA_DAYS, false},
+    Int32Field{"SIGN", &ExpDataRow::SIGN, false},
 };
 constexpr std::array kInt64Fields{
-    Int64Field{"RES_COUNT", &TExpDataRow::RES_COUNT},
-    Int64Field{"ALL_COUNT", &TExpDataRow::ALL_COUNT},
+    Int64Field{"RES_COUNT", &ExpDataRow::RES_COUNT},
+    Int64Field{"ALL_COUNT", &ExpDataRow::ALL_COUNT},
 };
 constexpr std::array kDoubleFields{
-    DoubleField{"RES_SIZE", &TExpDataRow::RES_SIZE, Limit::NotNegative, false},
-    DoubleField{"K_COUNT", &TExpDataRow::K_COUNT, Limit::NotNegative, true},
-    DoubleField{"K_SIZE", &TExpDataRow::K_SIZE, Limit::NotNegative, true},
-    DoubleField{"K_P", &TExpDataRow::K_P, Limit::NotNegative, true},
-    DoubleField{"K_DATE", &TExpDataRow::K_DATE, Limit::Any, false},
-    DoubleField{"S_DATE", &TExpDataRow::S_DATE, Limit::Any, false},
-    DoubleField{"S_COUNT", &TExpDataRow::S_COUNT, Limit::Any, false},
-    DoubleField{"S_SIZE", &TExpDataRow::S_SIZE, Limit::Any, false},
-    DoubleField{"S_ALL", &TExpDataRow::S_ALL, Limit::Any, false},
+    DoubleField{"RES_SIZE", &ExpDataRow::RES_SIZE, Limit::NotNegative, false},
+    DoubleField{"K_COUNT", &ExpDataRow::K_COUNT, Limit::NotNegative, true},
+    DoubleField{"K_SIZE", &ExpDataRow::K_SIZE, Limit::NotNegative, true},
+    DoubleField{"K_P", &ExpDataRow::K_P, Limit::NotNegative, true},
+    DoubleField{"K_DATE", &ExpDataRow::K_DATE, Limit::Any, false},
+    DoubleField{"S_DATE", &ExpDataRow::S_DATE, Limit::Any, false},
+    DoubleField{"S_COUNT", &ExpDataRow::S_COUNT, Limit::Any, false},
+    DoubleField{"S_SIZE", &ExpDataRow::S_SIZE, Limit::Any, false},
+    DoubleField{"S_ALL", &ExpDataRow::S_ALL, Limit::Any, false},
 };
 
 QString fieldError(int index, const char* name, const char* problem) {
@@ -77,8 +77,8 @@ std::optional<int64_t> wholeNumber(const QJsonValue& value, double low, double h
     return value.toInteger();
 }
 
-std::optional<TExpDataRow> rowFromJson(const QJsonObject& object, int index, QString& error) {
-    TExpDataRow row;
+std::optional<ExpDataRow> rowFromJson(const QJsonObject& object, int index, QString& error) {
+    ExpDataRow row;
     for (const Int32Field& f : kInt32Fields) {
         const QJsonValue v = object.value(QLatin1StringView(f.name));
         if (v.isUndefined() && !f.required) {
@@ -119,8 +119,8 @@ std::optional<TExpDataRow> rowFromJson(const QJsonObject& object, int index, QSt
         }
         row.*f.member = d;
     }
-    for (const auto& [name, member] : {std::pair{"LAT_NAME", &TExpDataRow::LAT_NAME},
-                                       std::pair{"CAPTION", &TExpDataRow::CAPTION}}) {
+    for (const auto& [name, member] : {std::pair{"LAT_NAME", &ExpDataRow::LAT_NAME},
+                                       std::pair{"CAPTION", &ExpDataRow::CAPTION}}) {
         const QJsonValue v = object.value(QLatin1StringView(name));
         if (v.isUndefined()) {
             continue;
@@ -140,9 +140,9 @@ std::optional<TExpDataRow> rowFromJson(const QJsonObject& object, int index, QSt
 
 }  // namespace
 
-QByteArray ExpDataToJson(const TExpDataTable& table) {
+QByteArray ExpDataToJson(const ExpDataTable& table) {
     QJsonArray rows;
-    for (const TExpDataRow& row : table.rows()) {
+    for (const ExpDataRow& row : table.rows()) {
         QJsonObject object;
         for (const Int32Field& f : kInt32Fields) {
             object.insert(QLatin1StringView(f.name), row.*f.member);
@@ -160,7 +160,7 @@ QByteArray ExpDataToJson(const TExpDataTable& table) {
     return QJsonDocument(QJsonObject{{QLatin1StringView("rows"), rows}}).toJson();
 }
 
-std::optional<TExpDataTable> ExpDataFromJson(const QByteArray& json, QString& aError) {
+std::optional<ExpDataTable> ExpDataFromJson(const QByteArray& json, QString& aError) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -172,7 +172,7 @@ std::optional<TExpDataTable> ExpDataFromJson(const QByteArray& json, QString& aE
         aError = QStringLiteral("no array \"rows\"");
         return std::nullopt;
     }
-    TExpDataTable table;
+    ExpDataTable table;
     std::set<int32_t> ids;
     int index = 0;
     for (const QJsonValue& value : rows.toArray()) {

@@ -2,7 +2,7 @@
 
 namespace tidora::stores {
 
-int TExpDataTable::indexOfId(int32_t id) const {
+int ExpDataTable::indexOfId(int32_t id) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].ID == id) {
             return static_cast<int>(i);
@@ -11,10 +11,10 @@ int TExpDataTable::indexOfId(int32_t id) const {
     return -1;
 }
 
-std::vector<THistExpDetail> TExpDataTable::HistExpDetails() const {
-    std::vector<THistExpDetail> details;
+std::vector<HistExpDetail> ExpDataTable::HistExpDetails() const {
+    std::vector<HistExpDetail> details;
     details.reserve(rows_.size());
-    for (const TExpDataRow& row : rows_) {
+    for (const ExpDataRow& row : rows_) {
         details.push_back({row.TYPE, row.ID, row.RES_COUNT, row.RES_SIZE, row.SIGN});
     }
     return details;

@@ -10,7 +10,7 @@
 namespace tidora::stores {
 
 // One clean item in the statistics: its weights and what the last run found and scored.
-struct TExpDataRow {
+struct ExpDataRow {
     int32_t ID = 0;
     int32_t CAT_ID = 0;
     int32_t TYPE = 0;
@@ -30,24 +30,24 @@ struct TExpDataRow {
     double S_ALL = 0;  // the item's share of the overall coefficient's sum
     int32_t SIGN = 0;  // 1 when the item took part in the last run
 
-    bool operator==(const TExpDataRow&) const = default;
+    bool operator==(const ExpDataRow&) const = default;
 };
 
 // The statistics table, one row per clean item.
-class TExpDataTable {
+class ExpDataTable {
 public:
-    std::vector<TExpDataRow>& rows() { return rows_; }
-    const std::vector<TExpDataRow>& rows() const { return rows_; }
+    std::vector<ExpDataRow>& rows() { return rows_; }
+    const std::vector<ExpDataRow>& rows() const { return rows_; }
     void clear() { rows_.clear(); }
-    void append(TExpDataRow row) { rows_.push_back(std::move(row)); }
+    void append(ExpDataRow row) { rows_.push_back(std::move(row)); }
     int size() const { return static_cast<int>(rows_.size()); }
     // Index of the first row with that ID, or -1.
     int indexOfId(int32_t id) const;
     // The figures of every row, as the history stores a snapshot.
-    std::vector<THistExpDetail> HistExpDetails() const;
+    std::vector<HistExpDetail> HistExpDetails() const;
 
 private:
-    std::vector<TExpDataRow> rows_;
+    std::vector<ExpDataRow> rows_;
 };
 
 }  // namespace tidora::stores

@@ -35,7 +35,7 @@ namespace {
 // invalid registry entries about 1.2 to 1.4, for machine coefficients of 0.44 to 1.575 (what a
 // 1 GHz counter allows; 1.125 is typical). Junk in only a few items gives a middling index,
 // since the items that found nothing still count.
-constexpr std::array<TItemWeights, 33> kWeights{{
+constexpr std::array<ItemWeights, 33> kWeights{{
     {10, 1.0, 1.5, 5.0},    // recycle bin
     {11, 1.2, 1.2, 20.0},   // temp files
     {12, 0.0, 0.0, 0.0},    // clipboard
@@ -73,13 +73,13 @@ constexpr std::array<TItemWeights, 33> kWeights{{
 
 }  // namespace
 
-std::span<const TItemWeights> EmbeddedItemWeights() {
+std::span<const ItemWeights> EmbeddedItemWeights() {
     return kWeights;
 }
 
-const TItemWeights* FindEmbeddedWeights(int32_t aID) {
+const ItemWeights* FindEmbeddedWeights(int32_t aID) {
     const auto it = std::find_if(kWeights.begin(), kWeights.end(),
-                                 [aID](const TItemWeights& w) { return w.ID == aID; });
+                                 [aID](const ItemWeights& w) { return w.ID == aID; });
     return it != kWeights.end() ? &*it : nullptr;
 }
 

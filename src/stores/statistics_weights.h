@@ -6,7 +6,7 @@
 namespace tidora::stores {
 
 // How much one clean item's findings count in the overall coefficient.
-struct TItemWeights {
+struct ItemWeights {
     int32_t ID = 0;
     double K_COUNT = 0;  // weight of the count score
     double K_SIZE = 0;   // weight of the size score
@@ -14,9 +14,9 @@ struct TItemWeights {
 };
 
 // The weights the program ships with, one row per catalog item.
-std::span<const TItemWeights> EmbeddedItemWeights();
+std::span<const ItemWeights> EmbeddedItemWeights();
 
 // The shipped weights of one item; nullptr when it has none.
-const TItemWeights* FindEmbeddedWeights(int32_t aID);
+const ItemWeights* FindEmbeddedWeights(int32_t aID);
 
 }  // namespace tidora::stores

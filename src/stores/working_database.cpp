@@ -171,7 +171,7 @@ bool TBasedata_DM::connectToSQLite(int32_t connRg, const QString& aFName, bool A
     return result;
 }
 
-void TBasedata_DM::refreshView(TTableView& view, const QString& countSql) {
+void TBasedata_DM::refreshView(ViewState& view, const QString& countSql) {
     SqliteStatement stmt = FDConnection1.prepare(countSql);
     view.rowCount = stmt.step() ? stmt.columnInt64(0) : 0;
     view.open = true;
@@ -221,7 +221,7 @@ void TBasedata_DM::RefreshSelTables() {
         ~FlagReset() { flag = false; }
     } reset{d_InRefreshFlag};
     const struct {
-        TTableView& view;
+        ViewState& view;
         QString countSql;
     } views[] = {
         {FDQuery_SELFiles, QStringLiteral("Select count(*) from FILES_T")},
@@ -249,7 +249,7 @@ int64_t TBasedata_DM::FilesViewRowCount() const {
     return FDQuery_SELFiles.rowCount;
 }
 
-std::vector<TFileRow> TBasedata_DM::FilesViewPage(int64_t offset, int64_t limit) {
+std::vector<FileRow> TBasedata_DM::FilesViewPage(int64_t offset, int64_t limit) {
     std::lock_guard lock(mutex_);
     LevelScope level(wLVL_BD_VIEW);
     if (!FDQuery_SELFiles.open || limit <= 0) {
@@ -276,7 +276,7 @@ int64_t TBasedata_DM::RegsViewRowCount() const {
     return FDQuery_SELRegs.rowCount;
 }
 
-std::vector<TRegRow> TBasedata_DM::RegsViewPage(int64_t offset, int64_t limit) {
+std::vector<RegRow> TBasedata_DM::RegsViewPage(int64_t offset, int64_t limit) {
     std::lock_guard lock(mutex_);
     LevelScope level(wLVL_BD_VIEW);
     if (!FDQuery_SELRegs.open || limit <= 0) {
@@ -293,8 +293,8 @@ std::vector<TRegRow> TBasedata_DM::RegsViewPage(int64_t offset, int64_t limit) {
     }
 }
 
-TConnectionLock TBasedata_DM::LockConnection() {
-    return TConnectionLock(mutex_, FDConnection1);
+ConnectionLock TBasedata_DM::LockConnection() {
+    return ConnectionLock(mutex_, FDConnection1);
 }
 
 }  // namespace tidora::stores

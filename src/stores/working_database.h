@@ -62,7 +62,7 @@ public:
     void Disconnect();
 
     // The catalog fills ADS with the default items; a copy is kept as the defaults.
-    bool LoadDefaultParams(int32_t aloadRg, catalog::TCleanItemsTable& ADS);
+    bool LoadDefaultParams(int32_t aloadRg, catalog::CleanItemsTable& ADS);
     // Applies the stored item records; true when a row changed.
     bool Loaddata(int32_t aConfigNum);
     // Stores the record of every item that differs from its default ("0" for the others); true
@@ -94,34 +94,34 @@ public:
     // in ID order (empty while the view is closed).
     bool IsFilesViewOpen() const;
     int64_t FilesViewRowCount() const;
-    std::vector<TFileRow> FilesViewPage(int64_t offset, int64_t limit);
+    std::vector<FileRow> FilesViewPage(int64_t offset, int64_t limit);
     bool IsRegsViewOpen() const;
     int64_t RegsViewRowCount() const;
-    std::vector<TRegRow> RegsViewPage(int64_t offset, int64_t limit);
+    std::vector<RegRow> RegsViewPage(int64_t offset, int64_t limit);
 
     // The programs grid (FDMT_Programs): a copy of its state.
-    TProgramsView ProgramsView() const;
+    ProgramsSnapshot ProgramsView() const;
     // The grid's one writable column, written back to the stored row; false when the view has no
     // such row or the write failed.
     bool SetProgramSelect(int64_t progId, bool select);
     // Deletes the stored row and the view's row.
     bool DeleteProgramRow(int64_t progId);
 
-    TConnectionLock LockConnection();
+    ConnectionLock LockConnection();
 
     int32_t dataRegime = 0;  // while not 0, connectToSQLite neither connects nor creates
     TUninstallParameters d_UninstallParameters;
     TOnItemsRecord OnLoadItemRecord;
     TOnItemsRecord OnSaveItemRecord;
 
-    catalog::TCleanItemsTable FDMemTable_Items;
-    catalog::TCleanItemsTable FDMemTable_ItemsDef;
-    TCleanResultTable FDMemTable_Result;
+    catalog::CleanItemsTable FDMemTable_Items;
+    catalog::CleanItemsTable FDMemTable_ItemsDef;
+    CleanResultTable FDMemTable_Result;
     // Filled by the autorun viewer on the main thread.
-    TRunTable FDMemTable_Run;
+    RunTable FDMemTable_Run;
 
 private:
-    struct TTableView {
+    struct ViewState {
         bool open = false;
         int64_t rowCount = 0;
     };
@@ -129,7 +129,7 @@ private:
     void openConnection();
     void closeConnection();
     bool createTables();
-    void refreshView(TTableView& view, const QString& countSql);
+    void refreshView(ViewState& view, const QString& countSql);
     void loadProgramsView();
     QString loadItemRecord(int32_t aConfigNum, const QString& name, const QString& defValue);
     void saveItemRecord(int32_t aConfigNum, const QString& name, const QString& value);
@@ -139,9 +139,9 @@ private:
     SqliteDb FDConnection1;
     QString databasePath_;
     bool d_InRefreshFlag = false;
-    TTableView FDQuery_SELFiles;
-    TTableView FDQuery_SELRegs;
-    TProgramsView FDMT_Programs;
+    ViewState FDQuery_SELFiles;
+    ViewState FDQuery_SELRegs;
+    ProgramsSnapshot FDMT_Programs;
     std::map<int32_t, QByteArray> d_ProgIcoDict;
 };
 

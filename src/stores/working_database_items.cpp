@@ -18,7 +18,7 @@ constexpr std::string_view wLVL_BD_EQUAL = "wLVL_BD_EQUAL";
 
 }  // namespace
 
-bool TBasedata_DM::LoadDefaultParams(int32_t /*aloadRg*/, catalog::TCleanItemsTable& ADS) {
+bool TBasedata_DM::LoadDefaultParams(int32_t /*aloadRg*/, catalog::CleanItemsTable& ADS) {
     LevelScope level(wLVL_BD_DEFPARAMS);
     const bool result = catalog::FillDefaultItems(ADS);
     FDMemTable_ItemsDef = ADS;
@@ -47,7 +47,7 @@ bool TBasedata_DM::Loaddata(int32_t aConfigNum) {
         return false;
     }
     bool changed = false;
-    for (catalog::TCleanItemParams& row : FDMemTable_Items.rows()) {
+    for (catalog::CleanItemParams& row : FDMemTable_Items.rows()) {
         const QString text = loadItemRecord(aConfigNum, row.LAT_NAME, QStringLiteral("0"));
         if (text.isEmpty() || text == u"0") {
             continue;
@@ -99,7 +99,7 @@ bool TBasedata_DM::EqualRecords(int32_t /*aConfigNum*/, const QString& aLat_name
     if (item < 0 || def < 0) {
         return false;
     }
-    const catalog::TCleanItemParams& row = FDMemTable_Items.rows()[item];
+    const catalog::CleanItemParams& row = FDMemTable_Items.rows()[item];
     if (row == FDMemTable_ItemsDef.rows()[def]) {
         LRecStr.clear();
         return false;

@@ -46,7 +46,7 @@ void TBasedata_DM::un_ClearData() {
 }
 
 void TBasedata_DM::loadProgramsView() {
-    std::vector<TProgramRow> rows;
+    std::vector<ProgramRow> rows;
     SqliteStatement stmt = FDConnection1.prepare(QStringLiteral("SELECT * FROM Programs_T"));
     while (stmt.step()) {
         rows.push_back(ReadProgramRow(stmt));
@@ -56,7 +56,7 @@ void TBasedata_DM::loadProgramsView() {
 }
 
 void TBasedata_DM::un_RefreshTable() {
-    TNotifyEvent opened;
+    NotifyEvent opened;
     {
         std::lock_guard lock(mutex_);
         LevelScope level(wLVL_BD_RefreshPrg);
@@ -90,7 +90,7 @@ void TBasedata_DM::un_AddProgram(TProgram& LRec) {
         return;
     }
     int64_t id = 0;
-    const TSqlCondition lookup = ProgramNameCondition(LRec);
+    const SqlCondition lookup = ProgramNameCondition(LRec);
     if (!lookup.isEmpty()) {
         try {
             SqliteStatement stmt = FDConnection1.prepare(
@@ -104,7 +104,7 @@ void TBasedata_DM::un_AddProgram(TProgram& LRec) {
         }
     }
     try {
-        const TProgramRow row = ProgramRowFromRecord(LRec);
+        const ProgramRow row = ProgramRowFromRecord(LRec);
         if (id > 0) {
             SqliteStatement stmt = FDConnection1.prepare(kProgramUpdate);
             BindProgramColumns(stmt, row);
@@ -134,7 +134,7 @@ void TBasedata_DM::un_AddProgram(TProgram& LRec) {
 void TBasedata_DM::un_DeleteProgram(TProgram& LRec) {
     std::lock_guard lock(mutex_);
     LevelScope level(wLVL_BD_DelPrg);
-    const TSqlCondition condition = ProgramCondition(LRec);
+    const SqlCondition condition = ProgramCondition(LRec);
     if (!FDConnection1.isOpen() || condition.isEmpty()) {
         return;
     }
@@ -152,7 +152,7 @@ void TBasedata_DM::un_DeleteProgram(TProgram& LRec) {
 void TBasedata_DM::un_GetProgram(TProgram& LRec) {
     std::lock_guard lock(mutex_);
     LevelScope level(wLVL_BD_GetPrg);
-    const TSqlCondition condition = ProgramCondition(LRec);
+    const SqlCondition condition = ProgramCondition(LRec);
     if (!FDConnection1.isOpen() || condition.isEmpty()) {
         return;
     }
@@ -175,7 +175,7 @@ void TBasedata_DM::un_FindFirstProgram(const QString& AFieldNames, TProgram& ARe
     if (ARec.dOperation != kSearchRequest || !FDConnection1.isOpen()) {
         return;
     }
-    const TSqlCondition condition = ProgramSearchCondition(AFieldNames, ARec);
+    const SqlCondition condition = ProgramSearchCondition(AFieldNames, ARec);
     if (condition.isEmpty()) {
         return;
     }
@@ -236,7 +236,7 @@ bool TBasedata_DM::GetProgIcoBlobData(int32_t aID, QByteArray& AMStr) {
     return true;
 }
 
-TProgramsView TBasedata_DM::ProgramsView() const {
+ProgramsSnapshot TBasedata_DM::ProgramsView() const {
     std::lock_guard lock(mutex_);
     return FDMT_Programs;
 }
@@ -248,7 +248,7 @@ bool TBasedata_DM::SetProgramSelect(int64_t progId, bool select) {
     if (!FDConnection1.isOpen() || !FDMT_Programs.open || index < 0) {
         return false;
     }
-    TProgramRow row = FDMT_Programs.rows[index];
+    ProgramRow row = FDMT_Programs.rows[index];
     row.ProgSelect = select ? 1 : 0;
     try {
         SqliteStatement stmt = FDConnection1.prepare(kProgramUpdate);

@@ -20,7 +20,7 @@ namespace {
 // Far above what kMaxCached events take.
 constexpr size_t kMaxCacheFileBytes = size_t{16} << 20;
 
-QJsonObject toJson(const TAnalyticsEvent& e) {
+QJsonObject toJson(const AnalyticsEvent& e) {
     QJsonObject o{{QStringLiteral("type"), e.type},
                   {QStringLiteral("time"), e.time},
                   {QStringLiteral("text"), e.text}};
@@ -32,7 +32,7 @@ QJsonObject toJson(const TAnalyticsEvent& e) {
     return o;
 }
 
-TAnalyticsEvent fromJson(const QJsonObject& o) {
+AnalyticsEvent fromJson(const QJsonObject& o) {
     return {o.value(QStringLiteral("type")).toString(),
             o.value(QStringLiteral("time")).toString(),
             o.value(QStringLiteral("category")).toString(),
@@ -82,7 +82,7 @@ void TwAnalytics::loadCache() {
     for (const QByteArray& line : QByteArray::fromStdString(file->text).split('\n')) {
         const QJsonDocument doc = QJsonDocument::fromJson(line);
         if (doc.isObject()) {
-            const TAnalyticsEvent e = fromJson(doc.object());
+            const AnalyticsEvent e = fromJson(doc.object());
             if (e.type == QLatin1String("event") || e.type == QLatin1String("exception")) {
                 queue_.push_back(e);
             }
@@ -99,7 +99,7 @@ void TwAnalytics::saveCache() {
         return;
     }
     QByteArray text;
-    for (const TAnalyticsEvent& e : queue_) {
+    for (const AnalyticsEvent& e : queue_) {
         text += QJsonDocument(toJson(e)).toJson(QJsonDocument::Compact) + '\n';
     }
     // A replacement, never a write through a link in the file's place.
@@ -107,7 +107,7 @@ void TwAnalytics::saveCache() {
                                   std::string_view(text.constData(), text.size()));
 }
 
-void TwAnalytics::record(TAnalyticsEvent event) {
+void TwAnalytics::record(AnalyticsEvent event) {
     if (!allowTracking_) {
         return;
     }
@@ -128,7 +128,7 @@ void TwAnalytics::record(TAnalyticsEvent event) {
 
 void TwAnalytics::TrackEvent(const QString& ACategory, const QString& aAction,
                              const QString& aLabel, float aValue, int ARegime) {
-    TAnalyticsEvent e{QStringLiteral("event"), nowText(), {}, {}, aLabel, 0};
+    AnalyticsEvent e{QStringLiteral("event"), nowText(), {}, {}, aLabel, 0};
     if (ARegime == 0) {
         e.category =
             ACategory.trimmed().isEmpty() ? QStringLiteral("AllEvents") : ACategory.trimmed();
@@ -214,7 +214,7 @@ bool TwAnalytics::Flush() {
     options.connectTimeoutMs = stopping ? 2000 : 7000;
     options.cancel = &cancel_;
     for (;;) {
-        std::vector<TAnalyticsEvent> batch;
+        std::vector<AnalyticsEvent> batch;
         {
             std::lock_guard lock(mutex_);
             for (size_t i = 0;
@@ -226,7 +226,7 @@ bool TwAnalytics::Flush() {
             return true;
         }
         QJsonArray events;
-        for (const TAnalyticsEvent& e : batch) {
+        for (const AnalyticsEvent& e : batch) {
             events.append(toJson(e));
         }
         const QJsonObject body{{QStringLiteral("applicationId"), config_.ApplicationID},

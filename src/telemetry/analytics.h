@@ -19,7 +19,7 @@ namespace tidora::telemetry {
 class twTrace;
 
 // One recorded usage event or exception, as it waits in the cache.
-struct TAnalyticsEvent {
+struct AnalyticsEvent {
     QString type;  // "event" or "exception"
     QString time;  // UTC, ISO 8601 with milliseconds
     QString category;
@@ -77,7 +77,7 @@ public:
     bool Flush();
 
 private:
-    void record(TAnalyticsEvent event);
+    void record(AnalyticsEvent event);
     void senderLoop();
     void saveCache();
     void loadCache();
@@ -87,7 +87,7 @@ private:
     mutable std::mutex mutex_;
     std::mutex sendMutex_;
     std::condition_variable wake_;
-    std::deque<TAnalyticsEvent> queue_;
+    std::deque<AnalyticsEvent> queue_;
     bool stop_ = false;
     std::atomic<bool> cancel_ = false;
     std::thread sender_;

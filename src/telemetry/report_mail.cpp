@@ -26,7 +26,7 @@ namespace {
 constexpr size_t kMaxMailedFileBytes = size_t{32} << 20;
 
 std::mutex g_paramsMutex;
-TReporterMailParams g_params;
+ReportMailParams g_params;
 
 struct EasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -133,18 +133,18 @@ std::vector<std::pair<long long, std::string>> waitingReports(const std::string&
 
 }  // namespace
 
-void SetReporterMailParams(const TReporterMailParams& params) {
+void SetReporterMailParams(const ReportMailParams& params) {
     std::lock_guard lock(g_paramsMutex);
     g_params = params;
 }
 
-TReporterMailParams ReporterMailParams() {
+ReportMailParams ReporterMailParams() {
     std::lock_guard lock(g_paramsMutex);
     return g_params;
 }
 
-TMailResult MailReport(const std::string& reportPath, const QString& subject,
-                       const TReporterMailParams& params) {
+MailResult MailReport(const std::string& reportPath, const QString& subject,
+                      const ReportMailParams& params) {
     if (!params.complete() || !plainAddress(params.MailAddr)) {
         return {false, "no valid mail parameters"};
     }
@@ -261,8 +261,8 @@ std::vector<std::string> PendingReports(const std::string& folder) {
     return paths;
 }
 
-int SendPendingReports(const std::string& folder, const TReporterMailParams& params,
-                       bool sendRepeated, long long repeatIntervalSeconds, size_t maxKept) {
+int SendPendingReports(const std::string& folder, const ReportMailParams& params, bool sendRepeated,
+                       long long repeatIntervalSeconds, size_t maxKept) {
     int sent = 0;
     std::vector<std::string> kept;
     bool first = true;

@@ -11,7 +11,7 @@ namespace tidora::telemetry {
 // "smtps://" address for TLS from the start), the account and its password. Mail always goes
 // over TLS with the certificate checked; a server that offers no TLS gets nothing, not even the
 // password.
-struct TReporterMailParams {
+struct ReportMailParams {
     QString MailAddr;
     QString SmtpServer;
     QString SmtpAccount;
@@ -21,18 +21,18 @@ struct TReporterMailParams {
 };
 
 // The process's mail parameters, empty until set.
-void SetReporterMailParams(const TReporterMailParams& params);
-TReporterMailParams ReporterMailParams();
+void SetReporterMailParams(const ReportMailParams& params);
+ReportMailParams ReporterMailParams();
 
-struct TMailResult {
+struct MailResult {
     bool ok = false;
     std::string error;
 };
 
 // Mails one report: its text as the attachment "bugreport.txt" and every file its header names
 // with w_ATTACH that still exists, under the subject.
-TMailResult MailReport(const std::string& reportPath, const QString& subject,
-                       const TReporterMailParams& params);
+MailResult MailReport(const std::string& reportPath, const QString& subject,
+                      const ReportMailParams& params);
 
 // The reports waiting in the folder, oldest first.
 std::vector<std::string> PendingReports(const std::string& folder);
@@ -42,7 +42,7 @@ std::vector<std::string> PendingReports(const std::string& folder);
 // repeating itself sends one mail), unless sendRepeated; it is removed as well. Reports that could
 // not be sent stay for the next start, at most maxKept of them (the newest). Returns how many
 // were mailed.
-int SendPendingReports(const std::string& folder, const TReporterMailParams& params,
-                       bool sendRepeated, long long repeatIntervalSeconds, size_t maxKept = 10);
+int SendPendingReports(const std::string& folder, const ReportMailParams& params, bool sendRepeated,
+                       long long repeatIntervalSeconds, size_t maxKept = 10);
 
 }  // namespace tidora::telemetry

@@ -56,7 +56,7 @@ bool displayAvailable(const std::vector<std::string>& args) {
 }
 
 // The command line into options; an exit code when the program ends here (help, a usage error).
-std::optional<int> readOptions(const std::vector<std::string>& args, app::TStartOptions& options) {
+std::optional<int> readOptions(const std::vector<std::string>& args, app::StartOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
@@ -81,11 +81,11 @@ std::optional<int> readOptions(const std::vector<std::string>& args, app::TStart
 
 }  // namespace
 
-std::unique_ptr<app::TwRunView> MakeMainWindow(app::THCRForm& controller) {
+std::unique_ptr<app::RunView> MakeMainWindow(app::THCRForm& controller) {
     return std::make_unique<TDirectCRForm>(controller);
 }
 
-std::unique_ptr<app::TwRunView> MakeProgressDialog(app::THCRForm& controller) {
+std::unique_ptr<app::RunView> MakeProgressDialog(app::THCRForm& controller) {
     auto dialog = std::make_unique<TProgressCRForm>();
     QObject::connect(dialog.get(), &TProgressCRForm::cancelRequested, &controller,
                      [&controller] { controller.aCancel(); });
@@ -96,7 +96,7 @@ std::unique_ptr<app::TwRunView> MakeProgressDialog(app::THCRForm& controller) {
 
 int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& onStarted) {
     const std::vector<std::string> all(argv + 1, argv + argc);
-    app::TStartOptions options;
+    app::StartOptions options;
     if (const std::optional<int> end = readOptions(all, options)) {
         return *end;
     }
@@ -129,17 +129,17 @@ int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& 
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/tidora.svg")));
     ApplyTidoraStyle(app);
 
-    TWindowDialogs dialogs;
-    TDesktopClipboard clipboard;
+    WindowDialogs dialogs;
+    DesktopClipboard clipboard;
     app::THCRForm controller(dialogs, &clipboard);
     std::ostringstream err;
-    const app::TStartOutcome outcome =
+    const app::StartOutcome outcome =
         controller.FormCreate(options, MakeMainWindow, MakeProgressDialog, err);
     std::cerr << err.str();
     switch (outcome) {
-        case app::TStartOutcome::Started:
+        case app::StartOutcome::Started:
             break;
-        case app::TStartOutcome::Failed:
+        case app::StartOutcome::Failed:
             // Started from the desktop's menu, nobody reads the terminal.
             dialogs.ShowError(QString::fromUtf16(kNoPrefix) + QStringLiteral("\n\n") +
                               QString::fromStdString(err.str()).trimmed());

@@ -13,8 +13,8 @@ namespace tidora::ui {
 
 // The windows the controller opens: the main window, and the progress dialog of a scheduled run
 // (its buttons wired to the controller's actions).
-std::unique_ptr<app::TwRunView> MakeMainWindow(app::THCRForm& controller);
-std::unique_ptr<app::TwRunView> MakeProgressDialog(app::THCRForm& controller);
+std::unique_ptr<app::RunView> MakeMainWindow(app::THCRForm& controller);
+std::unique_ptr<app::RunView> MakeProgressDialog(app::THCRForm& controller);
 
 // The program `tidora` with its command line (--prefix DIR, --help, and the run regimes); its
 // exit code. onStarted, when given, sees the controller once its window shows, before the event

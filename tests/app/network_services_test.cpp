@@ -52,7 +52,7 @@ protected:
     // condition holds, or for a while when none is given.
     void askReportPage(const std::string& host, const std::function<bool()>& until = {}) {
         env->Ini().WriteString(frame::kNetworkSection, frame::kReportHostKey, host);
-        network = std::make_unique<TNetworkServices>(*env, *machine, dialogs);
+        network = std::make_unique<NetworkServices>(*env, *machine, dialogs);
         network->reportDelayMs = 0;
         network->InformationTimer().setInterval(10);
         ASSERT_TRUE(network->StartReportPageRequest());
@@ -69,7 +69,7 @@ protected:
     frame::TwAppEnvironment* env = nullptr;
     const testing::TrustedCertificate trust{dir.path()};
     testing::RecordingDialogs dialogs;
-    std::unique_ptr<TNetworkServices> network;
+    std::unique_ptr<NetworkServices> network;
 };
 
 TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParameters) {
@@ -92,7 +92,7 @@ TEST_F(NetworkServicesTest, OnlyAReportPageOverCheckedHttpsChangesTheMailParamet
     frame::TrespHttpsRecord resp;
     resp.aState = 0;
     resp.aStr = QString::fromUtf8(kPage);
-    TNetworkServices direct(*env, *machine, dialogs);
+    NetworkServices direct(*env, *machine, dialogs);
     direct.DoReportResponse(req, resp);
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
 
@@ -115,14 +115,14 @@ TEST_F(NetworkServicesTest, NothingIsAskedWithoutAConfiguredHost) {
     for (const char* host : {"", "example.org/evil", "http://example.org", "a b"}) {
         env->Ini().WriteString(frame::kNetworkSection, frame::kReportHostKey, host);
         env->Ini().WriteString(frame::kNetworkSection, frame::kUpdateHostKey, host);
-        TNetworkServices network(*env, *machine, dialogs);
+        NetworkServices network(*env, *machine, dialogs);
         EXPECT_FALSE(network.StartReportPageRequest()) << host;
         EXPECT_FALSE(network.OpenProductPage()) << host;
     }
 }
 
 TEST_F(NetworkServicesTest, MailParametersFromTheServiceBoxMustBeACodedText) {
-    TNetworkServices services(*env, *machine, dialogs);
+    NetworkServices services(*env, *machine, dialogs);
     services.SaveNewMailData(QStringLiteral("smtp.example.org"), true);
     EXPECT_EQ(dialogs.warnings.size(), 1);
     EXPECT_EQ(mailCode(), QStringLiteral("absent"));
@@ -133,7 +133,7 @@ TEST_F(NetworkServicesTest, MailParametersFromTheServiceBoxMustBeACodedText) {
 TEST_F(NetworkServicesTest, AnalyticsNeedsAnAddressAndTheUsersConsentAskedOnce) {
     frame::TwiniSettings& ini = env->Ini();
     {
-        TNetworkServices services(*env, *machine, dialogs);
+        NetworkServices services(*env, *machine, dialogs);
         services.StartAnalytics(true);
         EXPECT_EQ(services.Analytics(), nullptr);
         EXPECT_EQ(dialogs.consentQuestions, 0);
@@ -143,7 +143,7 @@ TEST_F(NetworkServicesTest, AnalyticsNeedsAnAddressAndTheUsersConsentAskedOnce) 
     ini.WriteString(frame::kNetworkSection, frame::kAnalyticsUrlKey,
                     "https://" + server->address() + "/collect");
     for (int start = 0; start < 2; ++start) {
-        TNetworkServices services(*env, *machine, dialogs);
+        NetworkServices services(*env, *machine, dialogs);
         services.StartAnalytics(true);
         EXPECT_EQ(services.Analytics(), nullptr);
     }
@@ -152,7 +152,7 @@ TEST_F(NetworkServicesTest, AnalyticsNeedsAnAddressAndTheUsersConsentAskedOnce) 
 
     ini.WriteInteger(frame::kNetworkSection, frame::kAnalyticsConsentKey, 1);
     {
-        TNetworkServices services(*env, *machine, dialogs);
+        NetworkServices services(*env, *machine, dialogs);
         services.StartAnalytics(false);
         ASSERT_NE(services.Analytics(), nullptr);
         EXPECT_EQ(services.Analytics()->Pending(), 1u);  // the start event

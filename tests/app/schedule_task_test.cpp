@@ -39,14 +39,14 @@ struct ScheduleFixture {
     }
     frame::TwiniSettings& ini() { return session->env().Ini(); }
     // A start-up's registration, as the controller makes it.
-    std::unique_ptr<TScheduleTask> start() {
-        auto task = std::make_unique<TScheduleTask>(
-            session->env(), QString::fromStdString(b.prefixDir()), kProgram);
+    std::unique_ptr<ScheduleTask> start() {
+        auto task = std::make_unique<ScheduleTask>(session->env(),
+                                                   QString::fromStdString(b.prefixDir()), kProgram);
         EXPECT_TRUE(task->Load(QStringLiteral(TIDORA_TASK_LIBRARY)));
         task->RegisterAtStartUp();
         return task;
     }
-    std::string unit(const TScheduleTask& task, const char* suffix) {
+    std::string unit(const ScheduleTask& task, const char* suffix) {
         return testing::readFile(tools.unitFolder() + "/" + task.Name().toStdString() + suffix);
     }
     // The calls that write a timer and start it afresh.
@@ -94,7 +94,7 @@ TEST(ScheduleTask, TheFirstStartCreatesADailyTaskFromNowLeftOn) {
                 timer.find("OnCalendar=*-*-* " + later + ":00\n") != std::string::npos)
         << timer;
     QString error;
-    const std::optional<TScheduledTask> read = task->Read(error);
+    const std::optional<ScheduledTask> read = task->Read(error);
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_TRUE(read->enabled);
     EXPECT_EQ(read->intervalMinutes, 1440);
@@ -140,7 +140,7 @@ TEST(ScheduleTask, EnabledOffSwitchesTheTaskOffAndAnExistingOneKeepsItsTimes) {
 
 TEST(ScheduleTask, SchedulingIsOffWithoutTheLibraryOrWhenTheTaskCannotBeSet) {
     ScheduleFixture f;
-    TScheduleTask absent(f.session->env(), QString::fromStdString(f.b.prefixDir()), kProgram);
+    ScheduleTask absent(f.session->env(), QString::fromStdString(f.b.prefixDir()), kProgram);
     EXPECT_FALSE(absent.Load(QStringLiteral("/nonexistent/libtidora-tasks.so")));
     absent.RegisterAtStartUp();
     EXPECT_FALSE(absent.TSEnabled());
@@ -248,7 +248,7 @@ TEST(ScheduleTask, AChainOfStartsIsMovedOnAtEachStartOfTheProgram) {
                       (5 * 3600),
                   0);
     }
-    const std::optional<TScheduledTask> read = task->Read(error, 3);
+    const std::optional<ScheduledTask> read = task->Read(error, 3);
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(read->intervalMinutes, 5 * 60);
     if (testing::systemdAnalyzeInstalled()) {

@@ -9,21 +9,21 @@
 namespace tidora::catalog {
 namespace {
 
-TCleanItemsTable defaults() {
+CleanItemsTable defaults() {
     SetCatalogOS(true, 6, 1, 7);
-    TCleanItemsTable table;
+    CleanItemsTable table;
     FillDefaultItems(table);
     return table;
 }
 
-void selectOnly(TCleanItemsTable& table, const QStringList& ids) {
-    for (TCleanItemParams& row : table.rows()) {
+void selectOnly(CleanItemsTable& table, const QStringList& ids) {
+    for (CleanItemParams& row : table.rows()) {
         row.ACTIVE = ids.contains(QString::number(row.ID));
     }
 }
 
 TEST(CatalogRegimes, DetectRegimeOfSelections) {
-    TCleanItemsTable table = defaults();
+    CleanItemsTable table = defaults();
     // Defaults select registry items nowhere and "CrashDamps" (13), which 1 and 2 lack.
     EXPECT_EQ(DetectRegime(table), 0);
 
@@ -31,7 +31,7 @@ TEST(CatalogRegimes, DetectRegimeOfSelections) {
     EXPECT_EQ(DetectRegime(table), 1);
 
     // Every item: regime 10 comes before 3, which has the same list.
-    for (TCleanItemParams& row : table.rows()) {
+    for (CleanItemParams& row : table.rows()) {
         row.ACTIVE = true;
     }
     EXPECT_EQ(DetectRegime(table), 10);

@@ -27,17 +27,17 @@ Definition define(platform::Machine& machine, TCleanPaths_DM* paths, int catId, 
     return d;
 }
 
-QStringList latNames(const TCleanItemsTable& table) {
+QStringList latNames(const CleanItemsTable& table) {
     QStringList names;
-    for (const TCleanItemParams& row : table.rows()) {
+    for (const CleanItemParams& row : table.rows()) {
         names.append(row.LAT_NAME);
     }
     return names;
 }
 
-std::vector<TCleanPathRow> rowsOf(const TCleanPaths_DM& paths, int id) {
-    std::vector<TCleanPathRow> rows;
-    for (const TCleanPathRow& row : paths.Rows()) {
+std::vector<CleanPathRow> rowsOf(const TCleanPaths_DM& paths, int id) {
+    std::vector<CleanPathRow> rows;
+    for (const CleanPathRow& row : paths.Rows()) {
         if (row.CLEAN_ID == id) {
             rows.push_back(row);
         }
@@ -59,8 +59,8 @@ TEST(CatalogItems, RowsPerWindowsVersion) {
     };
     for (const Case& c : cases) {
         SetCatalogOS(true, c.major, c.minor, c.code);
-        TCleanItemsTable table;
-        table.append(TCleanItemParams{});
+        CleanItemsTable table;
+        table.append(CleanItemParams{});
         EXPECT_TRUE(FillDefaultItems(table));
         EXPECT_EQ(table.size(), c.rows) << c.code;
         for (const QString& name : c.missing) {
@@ -68,14 +68,14 @@ TEST(CatalogItems, RowsPerWindowsVersion) {
         }
     }
     SetCatalogOS(false, 6, 1, 7);
-    TCleanItemsTable table;
+    CleanItemsTable table;
     FillDefaultItems(table);
     EXPECT_EQ(CatalogOS().OSArchText, "x32");
     EXPECT_EQ(latNames(table).first(), "Recycled");
     EXPECT_EQ(latNames(table).last(), "RegServices");
-    const TCleanItemParams& addresses = table.rows()[table.indexOfId(4)];
-    EXPECT_EQ(addresses, (TCleanItemParams{1, 2, 4, 2, "IEAddressHistory", true,
-                                           "Список введенных адресов", "", 1}));
+    const CleanItemParams& addresses = table.rows()[table.indexOfId(4)];
+    EXPECT_EQ(addresses, (CleanItemParams{1, 2, 4, 2, "IEAddressHistory", true,
+                                          "Список введенных адресов", "", 1}));
     EXPECT_FALSE(table.rows()[table.indexOfId(10)].ACTIVE);
     EXPECT_EQ(table.rows()[table.indexOfLatName("RunMRU")].TYPE, 3);
 }

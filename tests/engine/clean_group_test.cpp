@@ -40,7 +40,7 @@ struct GroupFixture {
         f.db.OnSaveItemRecord = [this](int32_t, const QString& name, QString& value,
                                        const QString&) { stored[name] = value; };
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, clipboard, nullptr, &f.backups},
+            CleanGroupContext{*machine, f.db, f.dialogs, nullptr, clipboard, nullptr, &f.backups},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
@@ -136,7 +136,7 @@ TEST(CleanGroup, ItemsNotOfferedCountNowhere) {
 
     ASSERT_TRUE(group.inner_FillResultDataFromDB(1));
     QList<int32_t> reported;
-    for (const stores::TCleanResultRow& row : g.f.db.FDMemTable_Result.rows()) {
+    for (const stores::CleanResultRow& row : g.f.db.FDMemTable_Result.rows()) {
         reported.append(row.ID);
     }
     EXPECT_EQ(reported, (QList<int32_t>{10, 1, 2, 50, 52, 108, 109, 110}));
@@ -151,7 +151,7 @@ TEST(CleanGroup, ItemsNotOfferedCountNowhere) {
     EXPECT_EQ(group.CommRegime(), 0);
     history->SetActiveFlag(true);
     EXPECT_EQ(group.CommRegime(), 1);
-    const catalog::TCleanItemsTable& params = g.f.db.FDMemTable_Items;
+    const catalog::CleanItemsTable& params = g.f.db.FDMemTable_Items;
     EXPECT_TRUE(params.rows()[static_cast<size_t>(params.indexOfId(kEventLogs))].ACTIVE);
 }
 

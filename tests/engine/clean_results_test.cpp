@@ -83,7 +83,7 @@ protected:
     void startGroup(stores::CleanHistorySink* sink) {
         group.reset();
         group = std::make_unique<TCleanGroup>(
-            TCleanGroupContext{*machine, f.db, f.dialogs, nullptr, &clipboard, sink, &f.backups},
+            CleanGroupContext{*machine, f.db, f.dialogs, nullptr, &clipboard, sink, &f.backups},
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
@@ -99,7 +99,7 @@ protected:
     void select(const QString& ids) {
         group->ResetItemsState(ids, ",");
         const QStringList list = ids.split(u',');
-        for (catalog::TCleanItemParams& row : f.db.FDMemTable_Items.rows()) {
+        for (catalog::CleanItemParams& row : f.db.FDMemTable_Items.rows()) {
             row.ACTIVE = list.contains(QString::number(row.ID));
         }
     }
@@ -278,7 +278,7 @@ TEST_F(CleanResults, CleaningTotalsCountOnlyDeletedRows) {
     // Analysis figures count every active row, cleaning figures the deleted ones; both count the
     // failures. A selected item without rows and the other item get a row of zeros.
     auto row = [](int32_t id, int32_t type) {
-        stores::TCleanResultRow r;
+        stores::CleanResultRow r;
         r.ID = id;
         r.TYPE = type;
         return r;
@@ -414,7 +414,7 @@ TEST_F(CleanResults, UnreachableDatabaseLeavesOnlyTheOtherItems) {
     EXPECT_EQ(group->AnalyzeResult().FilesSize, 0);
     EXPECT_EQ(group->AnalyzeResult().RegCount, 0);
     EXPECT_FALSE(group->inner_FillResultDataFromDB(1));
-    for (const stores::TCleanResultRow& row : f.db.FDMemTable_Result.rows()) {
+    for (const stores::CleanResultRow& row : f.db.FDMemTable_Result.rows()) {
         EXPECT_EQ(row.A_COUNT, 0) << row.ID;
     }
     EXPECT_EQ(f.db.FDMemTable_Result.size(), 4);

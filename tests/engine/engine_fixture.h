@@ -105,7 +105,7 @@ struct EngineFixture {
     ::tidora::testing::RecordingDialogs dialogs;
     stores::TBasedata_DM db;
     TCleanCollectData run;
-    stores::TRegistryBackups backups{QString::fromStdString(tmp / "backups"), 30};
+    stores::RegistryBackups backups{QString::fromStdString(tmp / "backups"), 30};
     std::vector<int32_t> registryItems;
     std::vector<Operation> operations;
     std::vector<QString> states;

@@ -46,7 +46,7 @@ TEST(UpdateVersions, ParsedAndComparedNumberByNumber) {
 }
 
 TEST(UpdateText, VersionLineAndChangesUpToTheFirstEmptyLine) {
-    TUpdateOffer offer;
+    UpdateOffer offer;
     ASSERT_TRUE(ParseUpdateText(
         QStringLiteral("2.1.0.0\r\nnotes\r\n  Faster scan \r\nNew icons\r\n \r\nignored\r\n"),
         offer));
@@ -72,24 +72,24 @@ protected:
         old ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
     }
 
-    std::unique_ptr<TUpdateCheck> check(FileVersion own, std::vector<std::string> args = {}) {
-        TUpdateCheck::Config config;
+    std::unique_ptr<UpdateCheck> check(FileVersion own, std::vector<std::string> args = {}) {
+        UpdateCheck::Config config;
         config.id = 20;
         config.runAppName = "tidora";
         config.host = QString::fromStdString(server.address());
         config.ownVersion = own;
         config.arguments = std::move(args);
         config.attemptStepMs = 5;
-        return std::make_unique<TUpdateCheck>(
+        return std::make_unique<UpdateCheck>(
             *machine, config,
-            [this](const TUpdateOffer& offer) {
+            [this](const UpdateOffer& offer) {
                 offers.push_back(offer);
                 return answer;
             },
             [this](const QString& url) { opened.push_back(url); });
     }
     // Runs the event loop until the check made its offer or gave up.
-    void settle(TUpdateCheck& c, size_t offersBefore, int attempts) {
+    void settle(UpdateCheck& c, size_t offersBefore, int attempts) {
         testing::waitUntil(
             [&] { return offers.size() != offersBefore || c.Attempts() >= attempts; }, 20000);
         QCoreApplication::processEvents();
@@ -113,9 +113,9 @@ protected:
     TempDir dir;
     testing::TrustedWebServer server{dir.path()};
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
-    std::vector<TUpdateOffer> offers;
+    std::vector<UpdateOffer> offers;
     std::vector<QString> opened;
-    TOfferAnswer answer;
+    OfferAnswer answer;
 };
 
 TEST_F(UpdateCheckTest, ANewerVersionIsOfferedOnceADayAndTheDownloadPageOpened) {
@@ -186,7 +186,7 @@ TEST_F(UpdateCheckTest, NoOfferAndNoMarkWithoutANewerVersionOrAnAnswer) {
     // An install start, or no configured server: no request.
     const int before = requests();
     EXPECT_FALSE(check({2, 0, 0, 5}, {"/INSTALL"})->UpdaterInit());
-    TUpdateCheck unconfigured(*machine, {}, {}, {});
+    UpdateCheck unconfigured(*machine, {}, {}, {});
     EXPECT_FALSE(unconfigured.UpdaterInit());
     EXPECT_EQ(requests(), before);
 }

@@ -21,7 +21,7 @@ class FolderScanners : public ::testing::Test {
 protected:
     void open(testing::PrefixBuilder& b) { machine_ = b.openMachine(); }
     // The names (relative to base) the scan reported, in order.
-    QStringList run(const std::function<bool(const TFoundCallback&)>& scan, const QString& base,
+    QStringList run(const std::function<bool(const FoundCallback&)>& scan, const QString& base,
                     int stopAfterHeartbeats = -1) {
         QStringList names;
         int heartbeats = 0;
@@ -56,7 +56,7 @@ TEST_F(FolderScanners, ReportsWritableMatchingFilesOnceWithExclusions) {
     const QStringList exclude{"winsxs", "MSIMGS*"};
 
     const QStringList flat = run(
-        [&](const TFoundCallback& found) {
+        [&](const FoundCallback& found) {
             return ScanFolderFiles(*machine_, 1, temp + "\\", "*.log", true, nullptr, found,
                                    exclude);
         },
@@ -69,7 +69,7 @@ TEST_F(FolderScanners, ReportsWritableMatchingFilesOnceWithExclusions) {
     }
 
     const QStringList tree = run(
-        [&](const TFoundCallback& found) {
+        [&](const FoundCallback& found) {
             return ScanFolderTree(*machine_, 1, temp, "*.log", true, nullptr, found, exclude);
         },
         temp);
@@ -120,7 +120,7 @@ TEST_F(FolderScanners, LinksAreNeitherFilesNorFoldersAndLinkedSearchFoldersStayO
     open(b);
 
     const QStringList inT = run(
-        [&](const TFoundCallback& found) {
+        [&](const FoundCallback& found) {
             return ScanFolderTree(*machine_, 1, "C:\\t", "*.*", true, nullptr, found, {});
         },
         "C:\\t");
@@ -130,7 +130,7 @@ TEST_F(FolderScanners, LinksAreNeitherFilesNorFoldersAndLinkedSearchFoldersStayO
     const QString desktop = QString::fromStdString(machine_->specialFolder(16));
     for (const bool tree : {false, true}) {
         const QStringList onDesktop = run(
-            [&](const TFoundCallback& found) {
+            [&](const FoundCallback& found) {
                 return tree ? ScanFolderTree(*machine_, 1, desktop, "*.tmp", true, nullptr, found,
                                              {})
                             : ScanFolderFiles(*machine_, 1, desktop, "*.*", true, nullptr, found,
@@ -157,7 +157,7 @@ TEST_F(FolderScanners, CountsHugeFilesAndNeverHangsOnAFifoShortcut) {
     ASSERT_EQ(mkfifo((b.unixPath("C:\\links") + "/pipe.lnk").c_str(), 0644), 0);
     testing::writeFile(b.unixPath("C:\\links") + "/garbage.lnk", "not a shortcut");
     const QStringList broken = run(
-        [&](const TFoundCallback& found) {
+        [&](const FoundCallback& found) {
             return ScanShortcuts(*machine_, 1, "C:\\links", "*.lnk", nullptr, found, {});
         },
         "C:\\links");

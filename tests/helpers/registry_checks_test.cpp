@@ -20,7 +20,7 @@ namespace {
 
 namespace junk = testing::regjunk;
 using Lines = std::vector<std::string>;
-using Check = std::function<bool(platform::Machine&, const QString& key, const TFoundCallback&)>;
+using Check = std::function<bool(platform::Machine&, const QString& key, const FoundCallback&)>;
 
 // A search key's path without its root prefix, as the reports name it.
 std::string pathOf(const char* key) {
@@ -29,46 +29,46 @@ std::string pathOf(const char* key) {
 }
 
 // The checks with the arguments the registry items pass, in the shape of Check.
-bool allValues(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool allValues(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckKeyValues(m, 0, 1, k, cb);
 }
-bool fileNamedValues(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool fileNamedValues(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckKeyValues(m, 2, 1, k, cb);
 }
-bool emptyClasses(platform::Machine& m, const QString&, const TFoundCallback& cb) {
+bool emptyClasses(platform::Machine& m, const QString&, const FoundCallback& cb) {
     return CheckEmptyClasses(m, cb);
 }
-bool classHandlers(platform::Machine& m, const QString&, const TFoundCallback& cb) {
+bool classHandlers(platform::Machine& m, const QString&, const FoundCallback& cb) {
     return CheckClassHandlers(m, cb);
 }
-bool helpFiles(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool helpFiles(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckHelpFiles(m, 1, k, cb);
 }
-bool installerFolders(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool installerFolders(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckInstallerFolders(m, 1, k, cb);
 }
-bool uninstall(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool uninstall(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckUninstall(m, 2, k, cb);
 }
-bool emptyKeys(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool emptyKeys(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     // Told in another letter case than the hive's.
     const QString systemMade =
         QString(junk::kVendors).toUpper() + u'\\' + QString(junk::kSystemMadeVendor).toLower();
     return CheckEmptyKeys(m, 1, k, {systemMade}, cb);
 }
-bool fontValues(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool fontValues(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     // Told in another letter case than the hive's.
     const QString systemMade =
         QString(junk::kFonts).toLower() + u'\\' + QString(junk::kSystemFont).toUpper();
     return CheckFonts(m, k, {systemMade}, cb);
 }
-bool autoRun(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool autoRun(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckAutoRun(m, 1, k, cb);
 }
-bool muiCache(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool muiCache(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckMuiCache(m, true, 1, k, cb);
 }
-bool muiCacheWithResources(platform::Machine& m, const QString& k, const TFoundCallback& cb) {
+bool muiCacheWithResources(platform::Machine& m, const QString& k, const FoundCallback& cb) {
     return CheckMuiCache(m, false, 1, k, cb);
 }
 
@@ -119,7 +119,7 @@ TEST_F(RegistryChecks, FileNamedValuesAreReportedOnlyWhenProvablyMissing) {
     const auto machine = b.openMachine();
     const std::string dlls = pathOf(junk::kSharedDlls);
     const auto check = [](int mode) {
-        return [mode](platform::Machine& m, const QString& key, const TFoundCallback& cb) {
+        return [mode](platform::Machine& m, const QString& key, const FoundCallback& cb) {
             return CheckKeyValues(m, mode, 1, key, cb);
         };
     };

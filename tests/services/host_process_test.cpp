@@ -18,15 +18,15 @@ bool runs(int64_t pid) {
 TEST(HostProcess, RunsTheProgramInAGroupOfItsOwnAndGivesItsExitCode) {
     int64_t startedPid = 0;
     pid_t group = 0;
-    const THostRun run = RunHostCommand({"sh",
-                                         {"-c", "test \"$TIDORA_HOST_TEST\" = 'a b' && exit 7"},
-                                         {{"TIDORA_HOST_TEST", "a b"}}},
-                                        {-1,
-                                         [&](int64_t pid) {
-                                             startedPid = pid;
-                                             group = getpgid(static_cast<pid_t>(pid));
-                                         },
-                                         nullptr});
+    const HostRun run = RunHostCommand({"sh",
+                                        {"-c", "test \"$TIDORA_HOST_TEST\" = 'a b' && exit 7"},
+                                        {{"TIDORA_HOST_TEST", "a b"}}},
+                                       {-1,
+                                        [&](int64_t pid) {
+                                            startedPid = pid;
+                                            group = getpgid(static_cast<pid_t>(pid));
+                                        },
+                                        nullptr});
     EXPECT_TRUE(run.started);
     EXPECT_TRUE(run.finished);
     EXPECT_FALSE(run.waitStopped);
@@ -35,7 +35,7 @@ TEST(HostProcess, RunsTheProgramInAGroupOfItsOwnAndGivesItsExitCode) {
     EXPECT_EQ(startedPid, run.pid);
     EXPECT_EQ(group, run.pid);
 
-    const THostRun missing = RunHostCommand({"/nonexistent/tidora-no-such-program", {}, {}});
+    const HostRun missing = RunHostCommand({"/nonexistent/tidora-no-such-program", {}, {}});
     EXPECT_FALSE(missing.started);
     EXPECT_FALSE(missing.startError.isEmpty());
 }
@@ -45,7 +45,7 @@ TEST(HostProcess, RunsTheProgramInAGroupOfItsOwnAndGivesItsExitCode) {
 TEST(HostProcess, TheProgramGetsNoDescriptorsButTheStandardOnes) {
     const int fd = open("/dev/null", O_RDONLY);  // inheritable: without O_CLOEXEC
     ASSERT_GE(fd, 0);
-    const THostRun run = RunHostCommand(
+    const HostRun run = RunHostCommand(
         {"sh", {"-c", "test -e /proc/$$/fd/" + std::to_string(fd) + " && exit 1; exit 0"}, {}});
     close(fd);
     EXPECT_TRUE(run.finished);
@@ -56,7 +56,7 @@ TEST(HostProcess, TheProgramGetsNoDescriptorsButTheStandardOnes) {
 TEST(HostProcess, WaitingStopsOnRequestAndTheProgramRunsOn) {
     int64_t startedPid = 0;
     int asked = 0;
-    const THostRun run =
+    const HostRun run =
         RunHostCommand({"sleep", {"30"}, {}},
                        {-1, [&](int64_t pid) { startedPid = pid; }, [&] { return ++asked == 3; }});
     EXPECT_TRUE(run.started);
@@ -69,7 +69,7 @@ TEST(HostProcess, WaitingStopsOnRequestAndTheProgramRunsOn) {
 }
 
 TEST(HostProcess, AProgramThatOutrunsItsTimeIsKilled) {
-    const THostRun run = RunHostCommand({"sleep", {"30"}, {}}, {100, nullptr, nullptr});
+    const HostRun run = RunHostCommand({"sleep", {"30"}, {}}, {100, nullptr, nullptr});
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.finished);
     EXPECT_FALSE(run.waitStopped);

@@ -30,7 +30,7 @@ protected:
     }
 
     // Loads the list on the class's own thread, as the program does, and returns the rows.
-    std::vector<stores::TProgramRow> load(TUninstallClass& list) {
+    std::vector<stores::ProgramRow> load(TUninstallClass& list) {
         bool loaded = false;
         list.OnListLoaded = [&] { loaded = true; };
         list.Start();
@@ -39,9 +39,9 @@ protected:
         return db.ProgramsView().rows;
     }
 
-    static const stores::TProgramRow* row(const std::vector<stores::TProgramRow>& rows,
-                                          const QString& name) {
-        for (const stores::TProgramRow& r : rows) {
+    static const stores::ProgramRow* row(const std::vector<stores::ProgramRow>& rows,
+                                         const QString& name) {
+        for (const stores::ProgramRow& r : rows) {
             if (r.ProgName == name) {
                 return &r;
             }

@@ -15,7 +15,7 @@ namespace {
 
 using platform::RegRoot;
 using platform::RegValue;
-using stores::TRunRow;
+using stores::RunRow;
 
 const std::string kRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string kMachineRun = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -38,8 +38,8 @@ protected:
         viewer->LoadList();
         return *viewer;
     }
-    const TRunRow* row(const QString& name, int root = -1) const {
-        for (const TRunRow& r : db.FDMemTable_Run.rows) {
+    const RunRow* row(const QString& name, int root = -1) const {
+        for (const RunRow& r : db.FDMemTable_Run.rows) {
             if (r.NAME == name && (root < 0 || r.ROOT_ID == root)) {
                 return &r;
             }
@@ -62,7 +62,7 @@ TEST_F(RunViewer, ListsTheRunKeysAndTheRecordsOfDisabledEntries) {
         .value(kRecords + "\\NoRoot", RegValue::fromString("command", "C:\\n.exe"));
     open();
     ASSERT_EQ(db.FDMemTable_Run.rows.size(), 3U);
-    const TRunRow* acme = row("Acme");
+    const RunRow* acme = row("Acme");
     ASSERT_NE(acme, nullptr);
     EXPECT_TRUE(acme->ACTIVE);
     EXPECT_EQ(acme->A_STR, "ДА");
@@ -71,9 +71,9 @@ TEST_F(RunViewer, ListsTheRunKeysAndTheRecordsOfDisabledEntries) {
     EXPECT_EQ(acme->FILE_NAME, "C:\\Program Files\\Acme\\tray.exe");
     EXPECT_EQ(acme->ROOT_ID, 1);
     EXPECT_EQ(acme->KEY_NAME, QString::fromStdString(kRunKey));
-    EXPECT_EQ(acme->WAY, stores::TRunSwitchWay::Record);
+    EXPECT_EQ(acme->WAY, stores::RunSwitchWay::Record);
     EXPECT_EQ(row("Updater")->ROOT_ID, 2);
-    const TRunRow* old = row("Old Tool");
+    const RunRow* old = row("Old Tool");
     ASSERT_NE(old, nullptr);
     EXPECT_FALSE(old->ACTIVE);
     EXPECT_EQ(old->A_STR, "НЕТ");
@@ -94,7 +94,7 @@ TEST_F(RunViewer, OffAndOnMoveTheValueThroughItsRecordWithItsType) {
     b.value(kRun, RegValue::fromString("Acme", command, platform::RegType::ExpandSz));
     b.windowsVersion(10, 0, 19045, "Windows 10 Pro");
     TwRunViewer& v = open();
-    EXPECT_EQ(v.Way(), stores::TRunSwitchWay::Record);
+    EXPECT_EQ(v.Way(), stores::RunSwitchWay::Record);
     const int32_t id = static_cast<int32_t>(row("Acme")->ID);
 
     ASSERT_EQ(v.MoveTo(id, true), 0) << v.LastMoveError().toStdString();
@@ -139,7 +139,7 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     EXPECT_TRUE(machine->value(RegRoot::LocalMachine, kRunKey, "Dup"));
     EXPECT_TRUE(row("Dup", 2)->ACTIVE);
     // A record that names no run key is not switched on at the root of its hive.
-    const TRunRow* noKey = row("NoKey");
+    const RunRow* noKey = row("NoKey");
     ASSERT_NE(noKey, nullptr);
     EXPECT_EQ(v.MoveTo(static_cast<int32_t>(noKey->ID), false), MoveStatus::NoRunKey);
     EXPECT_FALSE(machine->value(RegRoot::CurrentUser, "", "NoKey"));
@@ -151,8 +151,8 @@ TEST_F(RunViewer, RefusesWhatWouldLoseAnEntryAndSaysWhy) {
     // Switching on does not overwrite a value the program wrote again meanwhile.
     v.LoadList();
     machine->setValue(RegRoot::CurrentUser, kRunKey, RegValue::fromString("Dup", "C:\\new.exe"));
-    const TRunRow* off = nullptr;
-    for (const TRunRow& r : db.FDMemTable_Run.rows) {
+    const RunRow* off = nullptr;
+    for (const RunRow& r : db.FDMemTable_Run.rows) {
         if (r.NAME == "Dup" && !r.ACTIVE) {
             off = &r;
         }
@@ -216,7 +216,7 @@ TEST_F(RunViewer, EveryNameComesBackExactlyThroughItsRecord) {
     ASSERT_TRUE(reread->setValue(RegRoot::LocalMachine, kRunKey,
                                  RegValue::fromString(longName.toLower().toStdString(), command)));
     again.LoadList();
-    const TRunRow* second = row(longName.toLower(), 2);
+    const RunRow* second = row(longName.toLower(), 2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(again.MoveTo(static_cast<int32_t>(second->ID), true), MoveStatus::RecordExists);
     ASSERT_TRUE(
@@ -265,14 +265,14 @@ TEST_F(RunViewer, WhereStartupApprovedIsHonouredOnlyTheEntrysOwnApprovalValueCha
     openMachine();
     StartupApprovingMachine approving(std::move(machine));
     TwRunViewer v(approving, 10, 2, true, db.FDMemTable_Run);
-    EXPECT_EQ(v.Way(), stores::TRunSwitchWay::Approval);
+    EXPECT_EQ(v.Way(), stores::RunSwitchWay::Approval);
     const auto expectActive = [&](const std::vector<std::pair<const char*, bool>>& states) {
         v.LoadList();
         for (const auto& [name, active] : states) {
-            const TRunRow* r = row(QString::fromLatin1(name));
+            const RunRow* r = row(QString::fromLatin1(name));
             ASSERT_NE(r, nullptr) << name;
             EXPECT_EQ(r->ACTIVE, active) << name;
-            EXPECT_EQ(r->WAY, stores::TRunSwitchWay::Approval) << name;
+            EXPECT_EQ(r->WAY, stores::RunSwitchWay::Approval) << name;
         }
     };
     // No value means on; the low bit of the first byte means off.

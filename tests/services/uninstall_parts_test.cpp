@@ -48,7 +48,7 @@ TEST_F(UninstallParts, CommandsSplitAsWindowsStartsThem) {
         {"   ", "", {}},
     };
     for (const auto& c : cases) {
-        const TUninstallCommand split =
+        const UninstallCommand split =
             SplitUninstallCommand(*machine, QString::fromUtf8(c.command));
         EXPECT_EQ(split.program, QString::fromUtf8(c.program)) << c.command;
         EXPECT_EQ(split.arguments, c.arguments) << c.command;
@@ -74,14 +74,14 @@ TEST_F(UninstallParts, IconReferencesGiveFileAndIndex) {
         {"\"", "", 0},
     };
     for (const auto& c : cases) {
-        const TIconReference ref = ParseIconReference(*machine, QString::fromUtf8(c.text));
+        const IconReference ref = ParseIconReference(*machine, QString::fromUtf8(c.text));
         EXPECT_EQ(ref.file, QString::fromUtf8(c.file)) << c.text;
         EXPECT_EQ(ref.index, c.index) << c.text;
     }
 }
 
 TEST(ProgramRegValues, TextAndIntegerReadsByType) {
-    const TKeyValues values{
+    const KeyValues values{
         RegValue::fromString("Name", "App"),
         RegValue::fromString("Expand", "%ProgramFiles%\\x", platform::RegType::ExpandSz),
         RegValue::fromMultiString("Multi", {"one", "two"}),

@@ -35,17 +35,17 @@ TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
     ASSERT_EQ(rows.size(), 1U);
     const int64_t id = rows[0].ProgID;
 
-    std::vector<TUninstallOutcome> reported;
+    std::vector<UninstallOutcome> reported;
     const auto outcomes =
         UninstallPrograms(*machine, list, db, {id, 999}, false, nullptr,
-                          [&](const TUninstallOutcome& o) { reported.push_back(o); });
+                          [&](const UninstallOutcome& o) { reported.push_back(o); });
     ASSERT_EQ(outcomes.size(), 2U);
     EXPECT_EQ(reported.size(), 2U);
-    EXPECT_EQ(outcomes[0].result, TUninstallResult::NotStarted);
+    EXPECT_EQ(outcomes[0].result, UninstallResult::NotStarted);
     EXPECT_EQ(outcomes[0].name, "Gone App");
     EXPECT_EQ(outcomes[0].message, "Не удается найти указанный файл.");
     EXPECT_EQ(outcomes[0].errorCode, 2);
-    EXPECT_EQ(outcomes[1].result, TUninstallResult::NotListed);
+    EXPECT_EQ(outcomes[1].result, UninstallResult::NotListed);
     EXPECT_EQ(list.CurrErrorStr(), "Не удается найти указанный файл.");
     ASSERT_EQ(list.UErrors.size(), 1U);
     EXPECT_EQ(list.UErrors[0].eCode, 2);
@@ -97,7 +97,7 @@ TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
     TUninstallClass list(*machine, db.d_UninstallParameters);
     list.LoadList();
     std::vector<int64_t> ids;
-    for (const stores::TProgramRow& row : db.ProgramsView().rows) {
+    for (const stores::ProgramRow& row : db.ProgramsView().rows) {
         ids.push_back(row.ProgID);
     }
     ASSERT_EQ(ids.size(), commands.size());
@@ -111,10 +111,10 @@ TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
         {"Unix", "/bin/touch"},
         {"ZDrive", commands.at("ZDrive")},
     };
-    for (const TUninstallOutcome& o : outcomes) {
+    for (const UninstallOutcome& o : outcomes) {
         SCOPED_TRACE(o.name.toStdString());
         const QString program = QString::fromStdString(programs.at(o.name.toStdString()));
-        EXPECT_EQ(o.result, TUninstallResult::NotStarted);
+        EXPECT_EQ(o.result, UninstallResult::NotStarted);
         EXPECT_EQ(o.errorCode, 193);
         EXPECT_EQ(o.message, program + " не является приложением Win32.");
         EXPECT_EQ(o.pid, 0);
@@ -149,7 +149,7 @@ TEST_F(Uninstall, ARegistryThatCannotBeStoredLeavesTheRemovalUnconfirmed) {
     const auto outcomes = UninstallPrograms(*machine, list, db, {db.ProgramsView().rows[0].ProgID},
                                             false, nullptr, nullptr);
     ASSERT_EQ(outcomes.size(), 1U);
-    EXPECT_EQ(outcomes[0].result, TUninstallResult::Unconfirmed);
+    EXPECT_EQ(outcomes[0].result, UninstallResult::Unconfirmed);
     EXPECT_EQ(outcomes[0].message,
               "the registry could not be checked: wineserver failed (exit code 1)");
     EXPECT_EQ(db.ProgramsView().rows.size(), 1U);

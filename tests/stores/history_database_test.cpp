@@ -134,10 +134,10 @@ TEST_F(HistoryDatabase, FirstEntriesOfANewFileAreNumberedFromOne) {
     // The view shows what it read last, until it is re-read.
     EXPECT_TRUE(history.HistoryViewRows().empty());
     ASSERT_TRUE(history.ReConnectBase());
-    const std::vector<THistoryRow>& rows = history.HistoryViewRows();
+    const std::vector<HistoryRow>& rows = history.HistoryViewRows();
     ASSERT_EQ(rows.size(), 2u);
     const TCleanHistoryRecord second = entry(2);
-    THistoryRow expected;
+    HistoryRow expected;
     expected.ID = 2;
     expected.NUM = 2;
     expected.DT = QStringLiteral("2024-03-02 14:30:15.250");
@@ -302,7 +302,7 @@ TEST_F(HistoryDatabase, ACommaDecimalLocaleCannotBreakAnEntry) {
         const int32_t id = history.AddNewLine(rec);
         ASSERT_EQ(id, stored + 1);
         ASSERT_TRUE(history.ReConnectBase());
-        const THistoryRow& row = history.HistoryViewRows().back();
+        const HistoryRow& row = history.HistoryViewRows().back();
         EXPECT_EQ(row.ID, id);
         EXPECT_EQ(row.F_SIZE, rec.FilesSize);
         EXPECT_EQ(row.F_ERRSIZE, rec.FilesErrSize);
@@ -479,7 +479,7 @@ TEST_F(HistoryDatabase, ClearDataEmptiesEveryTableButNeverReusesASnapshotKey) {
 TEST_F(HistoryDatabase, ASnapshotIsStoredWithTheDetailsOfItsItems) {
     ASSERT_TRUE(history.ConnectToFilename(qpath()));
     const double date = diagnostics::daysFromDateTime(QDateTime(QDate(2024, 3, 9), kRunTime));
-    const std::vector<THistExpDetail> details = {
+    const std::vector<HistExpDetail> details = {
         {1, 11, 5'000'000'000, 1.5e9, 1},
         {2, 12, 7, 0.0, 0},  // not in the run
         {2, 100, 3, 250.5, 1},

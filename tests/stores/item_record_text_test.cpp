@@ -7,8 +7,8 @@
 namespace tidora::stores {
 namespace {
 
-catalog::TCleanItemParams sampleRow() {
-    catalog::TCleanItemParams row;
+catalog::CleanItemParams sampleRow() {
+    catalog::CleanItemParams row;
     row.ACTION_ID = 2;
     row.CAT_ID = 4;
     row.ID = 70;
@@ -21,7 +21,7 @@ catalog::TCleanItemParams sampleRow() {
 }
 
 TEST(ItemRecordText, WritesSixFieldsEachClosedByABar) {
-    catalog::TCleanItemParams row = sampleRow();
+    catalog::CleanItemParams row = sampleRow();
     row.ID = 12;
     row.TYPE = 1;
     row.ACTION_ID = 1;
@@ -35,10 +35,10 @@ TEST(ItemRecordText, WritesSixFieldsEachClosedByABar) {
 }
 
 TEST(ItemRecordText, RoundTripsThroughText) {
-    catalog::TCleanItemParams row = sampleRow();
+    catalog::CleanItemParams row = sampleRow();
     row.ACTIVE = true;
     row.SIGN = 123456;
-    catalog::TCleanItemParams read;
+    catalog::CleanItemParams read;
     read.LAT_NAME = row.LAT_NAME;
     read.CAPTION = row.CAPTION;
     ASSERT_TRUE(StrToItemRecord(ItemRecordToStr(row), read));
@@ -57,10 +57,10 @@ TEST(ItemRecordText, AppliesCompleteRecordsFieldByField) {
         {"12|1|1|3|0|yes|", 12, 1, 1, 3, 0, false},
         {"7|2|2|1|-3|1|99|extra|", 7, 2, 2, 1, -3, true},
     };
-    const catalog::TCleanItemParams before = sampleRow();
+    const catalog::CleanItemParams before = sampleRow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        catalog::TCleanItemParams row = before;
+        catalog::CleanItemParams row = before;
         ASSERT_TRUE(StrToItemRecord(QString::fromUtf8(c.text), row));
         EXPECT_EQ(row.ID, c.id);
         EXPECT_EQ(row.TYPE, c.type);
@@ -85,10 +85,10 @@ TEST(ItemRecordText, LeavesTheRowAloneForAnythingElse) {
         "12|x|1|3|0|1|",
         "12|1|1|3|99999999999|1|",
     };
-    const catalog::TCleanItemParams before = sampleRow();
+    const catalog::CleanItemParams before = sampleRow();
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        catalog::TCleanItemParams row = before;
+        catalog::CleanItemParams row = before;
         EXPECT_FALSE(StrToItemRecord(QString::fromUtf8(text), row));
         EXPECT_EQ(row, before);
     }

@@ -34,7 +34,7 @@ protected:
         };
     }
 
-    catalog::TCleanItemParams& item(const char* latName) {
+    catalog::CleanItemParams& item(const char* latName) {
         const int index = dm.FDMemTable_Items.indexOfLatName(QString::fromUtf8(latName));
         EXPECT_GE(index, 0) << latName;
         return dm.FDMemTable_Items.rows().at(index);
@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(ItemSettings, DefaultsAreACopyOfWhatTheCatalogFilled) {
-    catalog::TCleanItemsTable catalogRows;
+    catalog::CleanItemsTable catalogRows;
     ASSERT_TRUE(catalog::FillDefaultItems(catalogRows));
     EXPECT_EQ(dm.FDMemTable_Items.rows(), catalogRows.rows());
     EXPECT_EQ(dm.FDMemTable_ItemsDef.rows(), catalogRows.rows());
 }
 
 TEST_F(ItemSettings, LoadAppliesOnlyRecordsThatParse) {
-    const catalog::TCleanItemsTable before = dm.FDMemTable_Items;
+    const catalog::CleanItemsTable before = dm.FDMemTable_Items;
     stored[{1, QStringLiteral("TempFiles")}] = QStringLiteral("12|1|1|3|0|1|");
     stored[{1, QStringLiteral("ClipBoard")}] = QStringLiteral("12|1|1|3|0|");
     stored[{1, QStringLiteral("Logs")}] = QStringLiteral("0");
@@ -62,7 +62,7 @@ TEST_F(ItemSettings, LoadAppliesOnlyRecordsThatParse) {
     stored[{2, QStringLiteral("IEHistory")}] = QStringLiteral("5|1|1|2|0|0|");
 
     EXPECT_TRUE(dm.Loaddata(1));
-    const catalog::TCleanItemParams& loaded = item("TempFiles");
+    const catalog::CleanItemParams& loaded = item("TempFiles");
     EXPECT_EQ(loaded.ID, 12);
     EXPECT_EQ(loaded.TYPE, 1);
     EXPECT_EQ(loaded.ACTION_ID, 1);
@@ -78,7 +78,7 @@ TEST_F(ItemSettings, LoadAppliesOnlyRecordsThatParse) {
 }
 
 TEST_F(ItemSettings, LoadWithNothingApplicableOrNoCallbackChangesNothing) {
-    const catalog::TCleanItemsTable before = dm.FDMemTable_Items;
+    const catalog::CleanItemsTable before = dm.FDMemTable_Items;
     stored[{1, QStringLiteral("TempFiles")}] = QStringLiteral("not|a|number|at|all|1|");
     EXPECT_FALSE(dm.Loaddata(1));
     stored[{1, QStringLiteral("TempFiles")}] = QStringLiteral("11|1|1|1|1|0|");
@@ -94,14 +94,14 @@ TEST_F(ItemSettings, SaveStoresRecordsOfChangedItemsAndZeroForTheRest) {
         EXPECT_EQ(value, QStringLiteral("0")) << key.second.toStdString();
     }
 
-    catalog::TCleanItemParams& logs = item("Logs");
+    catalog::CleanItemParams& logs = item("Logs");
     logs.ACTIVE = false;
     EXPECT_TRUE(dm.Savedata(1));
     EXPECT_EQ((stored[{1, QStringLiteral("Logs")}]), ItemRecordToStr(logs));
     EXPECT_EQ((stored[{1, QStringLiteral("TempFiles")}]), QStringLiteral("0"));
 
     // What was saved comes back on the next start.
-    const catalog::TCleanItemsTable changed = dm.FDMemTable_Items;
+    const catalog::CleanItemsTable changed = dm.FDMemTable_Items;
     ASSERT_TRUE(dm.LoadDefaultParams(0, dm.FDMemTable_Items));
     EXPECT_TRUE(dm.Loaddata(1));
     EXPECT_EQ(dm.FDMemTable_Items.rows(), changed.rows());
@@ -117,7 +117,7 @@ TEST_F(ItemSettings, EqualRecordsTellsWhetherAnItemDiffersFromItsDefault) {
     EXPECT_EQ(text, ItemRecordToStr(item("TempFiles")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("|0|")));
 
-    catalog::TCleanItemParams extra = item("Logs");
+    catalog::CleanItemParams extra = item("Logs");
     extra.LAT_NAME = QStringLiteral("OnlyInItems");
     dm.FDMemTable_Items.append(extra);
     text = QStringLiteral("untouched");

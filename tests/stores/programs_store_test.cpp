@@ -59,7 +59,7 @@ protected:
     }
 
     void insertWithoutModule(const QString& name, const QString& installDate) {
-        TConnectionLock lock = dm.LockConnection();
+        ConnectionLock lock = dm.LockConnection();
         SqliteStatement stmt = lock.db().prepare(QStringLiteral(
             "insert into Programs_T(ProgName, ProgVersion, ProgInstallDate, ProgSelect) "
             "values (:ProgName, '', :ProgInstallDate, 0)"));
@@ -281,7 +281,7 @@ TEST_F(ProgramsStore, ProgramsViewOpensOnceAndWritesOnlyTheSelectionBack) {
     EXPECT_EQ(dm.un_GetSelectUninstallCount(), 0);
     dm.d_UninstallParameters.onRefreshTable();
     EXPECT_EQ(opened, 1);
-    TProgramsView view = dm.ProgramsView();
+    ProgramsSnapshot view = dm.ProgramsView();
     ASSERT_EQ(view.rows.size(), 2u);
     EXPECT_EQ(view.currentRow, 0);
     EXPECT_EQ(view.rows[1].ProgName, QStringLiteral("Beta"));
@@ -294,12 +294,12 @@ TEST_F(ProgramsStore, ProgramsViewOpensOnceAndWritesOnlyTheSelectionBack) {
     EXPECT_EQ(view.currentRow, 2);
 
     const int64_t beta = view.rows[1].ProgID;
-    const TProgramRow before = view.rows[1];
+    const ProgramRow before = view.rows[1];
     EXPECT_EQ(dm.un_GetSelectUninstallCount(), 0);
     ASSERT_TRUE(dm.SetProgramSelect(beta, true));
     EXPECT_EQ(dm.un_GetSelectUninstallCount(), 1);
     EXPECT_TRUE(fetch(QStringLiteral("Beta")).dSelect);
-    TProgramRow after = dm.ProgramsView().rows[1];
+    ProgramRow after = dm.ProgramsView().rows[1];
     EXPECT_EQ(after.ProgSelect, 1);
     after.ProgSelect = 0;
     EXPECT_EQ(after, before);

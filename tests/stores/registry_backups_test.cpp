@@ -18,7 +18,7 @@ TEST(RegistryBackups, WritesWholeFilesNamedByTheirTimeAndKeepsTheNewest) {
     testing::TempDir dir;
     ::chmod(dir.path().c_str(), 0750);
     const QString folder = QString::fromStdString(dir / "backups");
-    TRegistryBackups backups(folder, 3);
+    RegistryBackups backups(folder, 3);
     EXPECT_TRUE(backups.List().empty());
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     QString error;
@@ -60,7 +60,7 @@ TEST(RegistryBackups, WritesWholeFilesNamedByTheirTimeAndKeepsTheNewest) {
 TEST(RegistryBackups, AFolderThatCannotBeMadeIsAClearError) {
     testing::TempDir dir;
     testing::writeFile(dir / "backups", "a file");
-    TRegistryBackups backups(QString::fromStdString(dir / "backups"), 30);
+    RegistryBackups backups(QString::fromStdString(dir / "backups"), 30);
     QString error;
     EXPECT_FALSE(backups.SaveBackup("data", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("backups"))) << error.toStdString();

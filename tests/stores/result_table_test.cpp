@@ -6,7 +6,7 @@ namespace tidora::stores {
 namespace {
 
 TEST(CleanResultTable, FindsTheFirstRowOfAnId) {
-    TCleanResultTable table;
+    CleanResultTable table;
     EXPECT_EQ(table.indexOfId(11), -1);
     table.append({.ID = 11, .TYPE = 1, .A_COUNT = 12, .A_SIZE = 1536});
     table.append({.ID = 100, .TYPE = 2, .R_ERRORS = 3});

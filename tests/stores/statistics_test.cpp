@@ -30,10 +30,10 @@ constexpr double kMiB = 1048576;
 
 // Facts that make the machine coefficient exactly 1: a 2.5 GHz counter (0.5), a 200 GB disk
 // (1) that is 85 % free (0.2), and the reference value 7000 (0.9).
-const TMachineFacts kUnitFacts{2'500'000'000, 200000, 170000};
+const MachineFacts kUnitFacts{2'500'000'000, 200000, 170000};
 // The lowest and the highest coefficient a machine whose counter runs at 1 GHz can have.
-const TMachineFacts kLowFacts{1'000'000'000, 4000, 3900};
-const TMachineFacts kHighFacts{1'000'000'000, 500000, 10000};
+const MachineFacts kLowFacts{1'000'000'000, 4000, 3900};
+const MachineFacts kHighFacts{1'000'000'000, 500000, 10000};
 
 // ---- Scores ----
 
@@ -72,7 +72,7 @@ TEST(StatisticsScores, SizeRulesScaleWithTheMachineCoefficient) {
             << c.id << " " << c.mib << " MiB, c " << c.pcc;
     }
     // No size, or none that is a number, scores 0 for every item, known or not.
-    for (const TItemWeights& w : EmbeddedItemWeights()) {
+    for (const ItemWeights& w : EmbeddedItemWeights()) {
         EXPECT_EQ(GetSizeScore(w.ID, 0, 1), 0) << w.ID;
         EXPECT_EQ(GetSizeScore(w.ID, -1, 1), 0) << w.ID;
         EXPECT_EQ(GetSizeScore(w.ID, std::nan(""), 1), 0) << w.ID;
@@ -88,7 +88,7 @@ TEST(StatisticsScores, ItemScoreIsCappedBeforeTheItemWeight) {
 
 TEST(StatisticsScores, MachineCoefficientFromItsFacts) {
     struct Case {
-        TMachineFacts facts;
+        MachineFacts facts;
         int32_t ref;
         double pcc;
     };
@@ -116,7 +116,7 @@ TEST(StatisticsScores, MachineFactsComeFromThePrefix) {
     testing::PrefixBuilder b(tmp / "prefix");
     b.fresh();
     const auto machine = b.openMachine();
-    const TMachineFacts facts = ReadMachineFacts(*machine);
+    const MachineFacts facts = ReadMachineFacts(*machine);
     EXPECT_GT(facts.PerfFrequency, 0);
     EXPECT_GT(facts.DiskTotalMB, 0);
     EXPECT_GE(facts.DiskFreeMB, 0);
@@ -125,8 +125,8 @@ TEST(StatisticsScores, MachineFactsComeFromThePrefix) {
 
 // ---- The module ----
 
-catalog::TCleanItemParams item(int32_t id, int32_t type) {
-    catalog::TCleanItemParams row;
+catalog::CleanItemParams item(int32_t id, int32_t type) {
+    catalog::CleanItemParams row;
     row.ID = id;
     row.TYPE = type;
     row.CAT_ID = 1;
@@ -149,13 +149,13 @@ protected:
                               saved.WinVersionCode);
     }
 
-    TcExpData_DM module(const TMachineFacts& facts = kUnitFacts) {
+    TcExpData_DM module(const MachineFacts& facts = kUnitFacts) {
         return TcExpData_DM([facts] { return facts; }, dialogs);
     }
 
     // A result table as an analysis leaves it: one row per item of the run.
-    static TCleanResultTable analysed(const std::map<int32_t, Finding>& findings) {
-        TCleanResultTable table;
+    static CleanResultTable analysed(const std::map<int32_t, Finding>& findings) {
+        CleanResultTable table;
         for (const auto& [id, f] : findings) {
             table.append({.ID = id, .TYPE = 1, .A_COUNT = f.count, .A_SIZE = f.size});
         }
@@ -170,7 +170,7 @@ TEST_F(Statistics, WithoutRowsThereIsNoCoefficient) {
     TcExpData_DM dm = module();
     EXPECT_EQ(dm.LastCoeff(), -1);
     EXPECT_EQ(dm.DataFilename(), "cExpData.ced");
-    TCleanResultTable results = analysed({{11, {100, 1000}}});
+    CleanResultTable results = analysed({{11, {100, 1000}}});
     EXPECT_TRUE(dm.OpenAndFillData(0, &results));
     EXPECT_EQ(dm.FDMemTable_Exp().size(), 0);
     EXPECT_TRUE(dm.CopyResData(false));
@@ -199,14 +199,14 @@ TEST_F(Statistics, MissingTableOrResultsAreProgrammingErrors) {
 }
 
 TEST_F(Statistics, RowsFromItemsCarryNoWeightsAndGiveNoCoefficient) {
-    catalog::TCleanItemsTable items;
+    catalog::CleanItemsTable items;
     items.append(item(11, 1));
     items.append(item(100, 2));
-    TCleanResultTable results = analysed({{11, {5000, 500 * kMiB}}, {100, {60, 0}}});
+    CleanResultTable results = analysed({{11, {5000, 500 * kMiB}}, {100, {60, 0}}});
     TcExpData_DM dm = module();
     dm.OpenAndFillData(0, &results, &items);
     ASSERT_EQ(dm.FDMemTable_Exp().size(), 2);
-    const TExpDataRow& row = dm.FDMemTable_Exp().rows()[1];
+    const ExpDataRow& row = dm.FDMemTable_Exp().rows()[1];
     EXPECT_EQ(row.ID, 100);
     EXPECT_EQ(row.TYPE, 2);
     EXPECT_EQ(row.CAT_ID, 1);
@@ -216,7 +216,7 @@ TEST_F(Statistics, RowsFromItemsCarryNoWeightsAndGiveNoCoefficient) {
     EXPECT_EQ(row.K_P, 0);
     dm.CopyResData(false);
     EXPECT_EQ(dm.CalcKoeffs(0), -1);
-    for (const TExpDataRow& r : dm.FDMemTable_Exp().rows()) {
+    for (const ExpDataRow& r : dm.FDMemTable_Exp().rows()) {
         EXPECT_EQ(r.SIGN, 1);
         EXPECT_EQ(r.S_COUNT, 0) << r.ID;
         EXPECT_EQ(r.S_SIZE, 0) << r.ID;
@@ -225,11 +225,11 @@ TEST_F(Statistics, RowsFromItemsCarryNoWeightsAndGiveNoCoefficient) {
 }
 
 TEST_F(Statistics, CopiesTheRunsFiguresWithoutTheFailures) {
-    catalog::TCleanItemsTable items;
+    catalog::CleanItemsTable items;
     for (int32_t id : {11, 13, 100, 14}) {
         items.append(item(id, id == 100 ? 2 : 1));
     }
-    TCleanResultTable results;
+    CleanResultTable results;
     results.append({.ID = 11,
                     .TYPE = 1,
                     .A_COUNT = 10,
@@ -273,7 +273,7 @@ TEST_F(Statistics, CopiesTheRunsFiguresWithoutTheFailures) {
 
     // The history takes each row's figures.
     EXPECT_EQ(dm.FDMemTable_Exp().HistExpDetails(),
-              (std::vector<THistExpDetail>{
+              (std::vector<HistExpDetail>{
                   {1, 11, 7, 700, 1}, {1, 13, 0, 0, 0}, {2, 100, 3, 0, 1}, {1, 14, 0, 0, 1}}));
 }
 
@@ -305,17 +305,17 @@ TEST_F(Statistics, CoefficientOfFixedFindings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        catalog::TCleanItemsTable items;
+        catalog::CleanItemsTable items;
         std::map<int32_t, Finding> findings;
         for (const Weighted& w : rows) {
             items.append(item(w.id, 1));
             findings[w.id] = c.nothingFound ? Finding{} : w.found;
         }
-        TCleanResultTable results = analysed(findings);
+        CleanResultTable results = analysed(findings);
         TcExpData_DM dm = module();
         dm.OpenAndFillData(0, &results, &items);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            TExpDataRow& row = dm.FDMemTable_Exp().rows()[i];
+            ExpDataRow& row = dm.FDMemTable_Exp().rows()[i];
             row.K_COUNT = rows[i].kCount;
             row.K_SIZE = rows[i].kSize;
             row.K_P = rows[i].kP;
@@ -323,11 +323,11 @@ TEST_F(Statistics, CoefficientOfFixedFindings) {
         dm.CopyResData(false);
         EXPECT_NEAR(dm.CalcKoeffs(c.kpMinLimit), c.coefficient, 1e-12);
         EXPECT_NEAR(dm.LastCoeff(), c.coefficient, 1e-12);
-        const TExpDataRow& clipboard = dm.FDMemTable_Exp().rows()[2];
+        const ExpDataRow& clipboard = dm.FDMemTable_Exp().rows()[2];
         EXPECT_EQ(clipboard.S_COUNT, 0);
         EXPECT_EQ(clipboard.S_ALL, 0);
         if (!c.nothingFound && c.kpMinLimit == 0) {
-            const TExpDataRow& temp = dm.FDMemTable_Exp().rows()[0];
+            const ExpDataRow& temp = dm.FDMemTable_Exp().rows()[0];
             EXPECT_NEAR(temp.S_COUNT, 0.2, 1e-12);
             EXPECT_NEAR(temp.S_SIZE, 0.4, 1e-12);
             EXPECT_NEAR(temp.S_ALL, 6, 1e-12);
@@ -337,26 +337,26 @@ TEST_F(Statistics, CoefficientOfFixedFindings) {
 }
 
 TEST_F(Statistics, RowsOutsideTheRunKeepTheirScores) {
-    catalog::TCleanItemsTable items;
+    catalog::CleanItemsTable items;
     items.append(item(11, 1));
     items.append(item(13, 1));
-    TCleanResultTable results = analysed({{11, {500, 30 * kMiB}}, {13, {3, kMiB}}});
+    CleanResultTable results = analysed({{11, {500, 30 * kMiB}}, {13, {3, kMiB}}});
     TcExpData_DM dm = module();
     dm.OpenAndFillData(0, &results, &items);
-    for (TExpDataRow& row : dm.FDMemTable_Exp().rows()) {
+    for (ExpDataRow& row : dm.FDMemTable_Exp().rows()) {
         row.K_COUNT = 1;
         row.K_SIZE = 1;
         row.K_P = 1;
     }
     dm.CopyResData(false);
     dm.CalcKoeffs(0);
-    const TExpDataRow before = dm.FDMemTable_Exp().rows()[1];
+    const ExpDataRow before = dm.FDMemTable_Exp().rows()[1];
     EXPECT_NEAR(before.S_ALL, 0.4, 1e-12);
 
     results.rows().pop_back();
     dm.CopyResData(false);
     EXPECT_NEAR(dm.CalcKoeffs(0), 0.6, 1e-12);
-    const TExpDataRow& after = dm.FDMemTable_Exp().rows()[1];
+    const ExpDataRow& after = dm.FDMemTable_Exp().rows()[1];
     EXPECT_EQ(after.SIGN, 0);
     EXPECT_EQ(after.S_ALL, before.S_ALL);
     EXPECT_EQ(after.S_COUNT, before.S_COUNT);
@@ -364,10 +364,10 @@ TEST_F(Statistics, RowsOutsideTheRunKeepTheirScores) {
 
 TEST_F(Statistics, CoefficientAboveOneIsReportedAndClamped) {
     // Only a negative weight admitted by a negative limit can push the sum past 1.
-    catalog::TCleanItemsTable items;
+    catalog::CleanItemsTable items;
     items.append(item(999, 1));
     items.append(item(11, 1));
-    TCleanResultTable results = analysed({{999, {1, 0}}, {11, {0, 0}}});
+    CleanResultTable results = analysed({{999, {1, 0}}, {11, {0, 0}}});
     TcExpData_DM dm = module();
     dm.OpenAndFillData(0, &results, &items);
     auto& rows = dm.FDMemTable_Exp().rows();
@@ -385,14 +385,14 @@ TEST_F(Statistics, CoefficientAboveOneIsReportedAndClamped) {
 
 TEST_F(Statistics, ShippedWeightsCoverEveryCatalogItem) {
     catalog::SetCatalogOS(true, 6, 1, 7);  // every item is present on Windows 7
-    catalog::TCleanItemsTable catalogItems;
+    catalog::CleanItemsTable catalogItems;
     catalog::FillDefaultItems(catalogItems);
     std::set<int32_t> catalogIds;
-    for (const catalog::TCleanItemParams& row : catalogItems.rows()) {
+    for (const catalog::CleanItemParams& row : catalogItems.rows()) {
         catalogIds.insert(row.ID);
     }
     std::set<int32_t> weightIds;
-    for (const TItemWeights& w : EmbeddedItemWeights()) {
+    for (const ItemWeights& w : EmbeddedItemWeights()) {
         EXPECT_TRUE(weightIds.insert(w.ID).second) << "twice: " << w.ID;
         EXPECT_GE(w.K_COUNT, 0) << w.ID;
         EXPECT_GE(w.K_SIZE, 0) << w.ID;
@@ -400,7 +400,7 @@ TEST_F(Statistics, ShippedWeightsCoverEveryCatalogItem) {
     }
     EXPECT_EQ(weightIds, catalogIds);
     // An item without a size rule scores 1 for any size: it must not weigh its size.
-    for (const TItemWeights& w : EmbeddedItemWeights()) {
+    for (const ItemWeights& w : EmbeddedItemWeights()) {
         if (GetSizeScore(w.ID, 1, 1) == 1) {
             EXPECT_EQ(w.K_SIZE, 0) << w.ID;
         }
@@ -411,15 +411,15 @@ TEST_F(Statistics, ShippedWeightsCoverEveryCatalogItem) {
 
 TEST_F(Statistics, EmbeddedTableHoldsTheItemsOfThisWindows) {
     catalog::SetCatalogOS(true, 10, 0, 10);
-    catalog::TCleanItemsTable catalogItems;
+    catalog::CleanItemsTable catalogItems;
     catalog::FillDefaultItems(catalogItems);
-    TCleanResultTable results;
+    CleanResultTable results;
     TcExpData_DM dm = module();
     EXPECT_TRUE(dm.OpenAndFillData(1, &results));
     const auto& rows = dm.FDMemTable_Exp().rows();
     ASSERT_EQ(rows.size(), catalogItems.rows().size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const catalog::TCleanItemParams& c = catalogItems.rows()[i];
+        const catalog::CleanItemParams& c = catalogItems.rows()[i];
         EXPECT_EQ(rows[i].ID, c.ID);
         EXPECT_EQ(rows[i].CAT_ID, c.CAT_ID);
         EXPECT_EQ(rows[i].TYPE, c.TYPE);
@@ -432,10 +432,10 @@ TEST_F(Statistics, EmbeddedTableHoldsTheItemsOfThisWindows) {
 }
 
 // The index of a full run over every item with these findings, on a machine with these facts.
-double indexOfRun(TcExpData_DM& dm, TCleanResultTable& results,
+double indexOfRun(TcExpData_DM& dm, CleanResultTable& results,
                   const std::map<int32_t, Finding>& findings) {
     results.clear();
-    for (const TExpDataRow& row : dm.FDMemTable_Exp().rows()) {
+    for (const ExpDataRow& row : dm.FDMemTable_Exp().rows()) {
         const auto it = findings.find(row.ID);
         const Finding f = it != findings.end() ? it->second : Finding{};
         results.append({.ID = row.ID, .TYPE = row.TYPE, .R_COUNT = f.count, .R_SIZE = f.size});
@@ -482,9 +482,9 @@ TEST_F(Statistics, ShippedWeightsGiveAMeaningfulIndex) {
         {110, {12, 0}},
         {114, {3, 0}},
     };
-    for (const TMachineFacts& facts : {kUnitFacts, kLowFacts, kHighFacts}) {
+    for (const MachineFacts& facts : {kUnitFacts, kLowFacts, kHighFacts}) {
         SCOPED_TRACE(facts.DiskTotalMB);
-        TCleanResultTable results;
+        CleanResultTable results;
         TcExpData_DM dm = module(facts);
         dm.OpenAndFillData(1, &results);
         EXPECT_DOUBLE_EQ(indexOfRun(dm, results, nothing), 10);
@@ -499,7 +499,7 @@ TEST_F(Statistics, ShippedWeightsGiveAMeaningfulIndex) {
 TEST_F(Statistics, SavedTableLoadsBackUnchanged) {
     catalog::SetCatalogOS(true, 6, 1, 7);
     testing::TempDir tmp;
-    TCleanResultTable results = analysed({{11, {1234, 5.5 * kMiB}}, {100, {7, 0}}});
+    CleanResultTable results = analysed({{11, {1234, 5.5 * kMiB}}, {100, {7, 0}}});
     TcExpData_DM dm = module();
     dm.OpenAndFillData(1, &results);
     dm.CopyResData(false);
@@ -517,7 +517,7 @@ TEST_F(Statistics, SavedTableLoadsBackUnchanged) {
 
 TEST_F(Statistics, SavesUnderItsOwnNameInTheCurrentFolder) {
     testing::TempDir tmp;
-    TCleanResultTable results;
+    CleanResultTable results;
     TcExpData_DM dm = module();
     dm.OpenAndFillData(1, &results);
     const QString previous = QDir::currentPath();
@@ -569,10 +569,10 @@ TEST_F(Statistics, MalformedTableIsRefusedAndTheOldOneKept) {
                      {"ID": 1, "K_COUNT": 1, "K_SIZE": 1, "K_P": 1}]})",
     };
     testing::TempDir tmp;
-    TCleanResultTable results;
+    CleanResultTable results;
     TcExpData_DM dm = module();
     dm.OpenAndFillData(1, &results);
-    const std::vector<TExpDataRow> before = dm.FDMemTable_Exp().rows();
+    const std::vector<ExpDataRow> before = dm.FDMemTable_Exp().rows();
     const std::string file = tmp / "bad.ced";
     for (const char* document : documents) {
         testing::writeFile(file, document);

@@ -32,7 +32,7 @@ protected:
     }
 
     void insertFiles(int count) {
-        TConnectionLock lock = dm.LockConnection();
+        ConnectionLock lock = dm.LockConnection();
         SqliteTransaction tx(lock.db());
         for (int i = 1; i <= count; ++i) {
             SqliteStatement stmt = lock.db().prepare(QStringLiteral(
@@ -53,7 +53,7 @@ protected:
     }
 
     void insertRegs(int count) {
-        TConnectionLock lock = dm.LockConnection();
+        ConnectionLock lock = dm.LockConnection();
         for (int i = 1; i <= count; ++i) {
             SqliteStatement stmt = lock.db().prepare(QStringLiteral(
                 "insert into Regs_T values (:ID, :CLEAN_ID, :HOMEKEY, :NAME, :TYPE, :VALUE, "
@@ -186,7 +186,7 @@ TEST_F(WorkingDatabase, ViewsCountOnOpenAndRefreshAndReadPagesInIdOrder) {
     EXPECT_EQ(dm.FilesViewRowCount(), 5);
     EXPECT_EQ(dm.RegsViewRowCount(), 3);
 
-    const std::vector<TFileRow> page = dm.FilesViewPage(1, 2);
+    const std::vector<FileRow> page = dm.FilesViewPage(1, 2);
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].ID, 2);
     EXPECT_EQ(page[1].ID, 3);
@@ -199,7 +199,7 @@ TEST_F(WorkingDatabase, ViewsCountOnOpenAndRefreshAndReadPagesInIdOrder) {
     EXPECT_TRUE(dm.FilesViewPage(0, 0).empty());
     EXPECT_TRUE(dm.FilesViewPage(5, 10).empty());
 
-    const std::vector<TRegRow> regs = dm.RegsViewPage(0, 10);
+    const std::vector<RegRow> regs = dm.RegsViewPage(0, 10);
     ASSERT_EQ(regs.size(), 3u);
     EXPECT_EQ(regs[2].ID, 3);
     EXPECT_EQ(regs[2].NAME, QStringLiteral("Software\\Classes\\CLSID\\{3}"));
@@ -215,7 +215,7 @@ TEST_F(WorkingDatabase, ASecondConnectionSeesWhatWasCommitted) {
     addProgram(QStringLiteral("Editor"));
     EXPECT_EQ(probe("select count(*) from Programs_T"), 1);
     {
-        TConnectionLock lock = dm.LockConnection();
+        ConnectionLock lock = dm.LockConnection();
         SqliteTransaction tx(lock.db());
         lock.db().exec(QStringLiteral("insert into Files_T(ID, CLEAN_ID) values (1, 11);"));
         EXPECT_EQ(probe("select count(*) from Files_T"), 0);
@@ -233,7 +233,7 @@ TEST_F(WorkingDatabase, WritersOnTwoThreadsNeverOverlap) {
     std::thread worker([&] {
         try {
             for (int batch = 0; batch < kBatches; ++batch) {
-                TConnectionLock lock = dm.LockConnection();
+                ConnectionLock lock = dm.LockConnection();
                 SqliteTransaction tx(lock.db());
                 for (int i = 0; i < kRowsPerBatch; ++i) {
                     SqliteStatement stmt = lock.db().prepare(
@@ -264,26 +264,26 @@ TEST_F(WorkingDatabase, WritersOnTwoThreadsNeverOverlap) {
 
 TEST(GridTexts, CaptionsAndStateTexts) {
     struct Case {
-        TGridView view;
+        GridKind view;
         const char16_t* column;
         const char16_t* caption;
     };
     const Case captions[] = {
-        {TGridView::Files, u"ID", u"№"},
-        {TGridView::Files, u"NAME", u"Имя файла"},
-        {TGridView::Files, u"SIZESTR", u"Размер"},
-        {TGridView::Files, u"DATE", u"Дата"},
-        {TGridView::Files, u"STATE", u"Состояние"},
-        {TGridView::Files, u"CLEAN_ID", u""},
-        {TGridView::Registry, u"HKSTR", u"Раздел"},
-        {TGridView::Registry, u"NAME", u"Раздел (имя)"},
-        {TGridView::Registry, u"W_VALUE", u"Значение"},
-        {TGridView::Registry, u"STATE", u"Описание"},
-        {TGridView::Programs, u"ProgID", u"н"},
-        {TGridView::Programs, u"ProgInstallDate", u"Установлена"},
-        {TGridView::Programs, u"ProgSelect", u"Выбор"},
-        {TGridView::Programs, u"ProgIco", u" "},
-        {TGridView::Programs, u"ProgCmd", u""},
+        {GridKind::Files, u"ID", u"№"},
+        {GridKind::Files, u"NAME", u"Имя файла"},
+        {GridKind::Files, u"SIZESTR", u"Размер"},
+        {GridKind::Files, u"DATE", u"Дата"},
+        {GridKind::Files, u"STATE", u"Состояние"},
+        {GridKind::Files, u"CLEAN_ID", u""},
+        {GridKind::Registry, u"HKSTR", u"Раздел"},
+        {GridKind::Registry, u"NAME", u"Раздел (имя)"},
+        {GridKind::Registry, u"W_VALUE", u"Значение"},
+        {GridKind::Registry, u"STATE", u"Описание"},
+        {GridKind::Programs, u"ProgID", u"н"},
+        {GridKind::Programs, u"ProgInstallDate", u"Установлена"},
+        {GridKind::Programs, u"ProgSelect", u"Выбор"},
+        {GridKind::Programs, u"ProgIco", u" "},
+        {GridKind::Programs, u"ProgCmd", u""},
     };
     for (const Case& c : captions) {
         EXPECT_EQ(GridColumnCaption(c.view, QString::fromUtf16(c.column)),

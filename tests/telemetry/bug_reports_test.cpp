@@ -122,7 +122,7 @@ protected:
     TempDir dir;
     const testing::TrustedCertificate trust{dir.path()};
     std::unique_ptr<testing::LocalServer> server;
-    TReporterMailParams params;
+    ReportMailParams params;
 };
 
 TEST_F(BugReportMailTest, ACrashInAChildIsReportedAndTheNextStartMailsIt) {
@@ -194,7 +194,7 @@ TEST_F(BugReportMailTest, NoMailLeavesWithoutTlsOrTrustAndTheReportWaits) {
     // A server that offers no TLS never sees the account's password.
     TempDir plainOut;
     const auto plain = testing::startMailServer(plainOut.path(), nullptr, "reporter", "s3cret");
-    TReporterMailParams toPlain = params;
+    ReportMailParams toPlain = params;
     toPlain.SmtpServer = QString::fromStdString(plain->address());
     EXPECT_EQ(SendPendingReports(dir / "reports", toPlain, false, 5000), 0);
     EXPECT_TRUE(QDir(QString::fromStdString(plainOut.path())).isEmpty());

@@ -36,7 +36,7 @@ void clickTheTestError(QAbstractButton* button) {
 
 TEST(AboutPage, TheServiceBoxTogglesOnShiftRightClickAndStoresCodedMailParameters) {
     testing::WindowFixture f;
-    TAboutPage& about = *f.window->aboutPage();
+    AboutPage& about = *f.window->aboutPage();
     f.window->ShowSection(TDirectCRForm::kAbout);
     // No update host configured: no product link.
     EXPECT_FALSE(about.productLink()->isVisibleTo(&about));
@@ -65,7 +65,7 @@ TEST(AboutPage, TheServiceBoxTogglesOnShiftRightClickAndStoresCodedMailParameter
 
 TEST(AboutPage, TheTestErrorBecomesABugReportAndTheProgramGoesOn) {
     testing::WindowFixture f;
-    TAboutPage& about = *f.window->aboutPage();
+    AboutPage& about = *f.window->aboutPage();
     f.window->ShowSection(TDirectCRForm::kAbout);
     QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
     const std::string folder = f.userFile("bugreports");
@@ -93,7 +93,7 @@ TEST(AboutPage, TheNextStartMailsTheTestErrorsReportOverStartTls) {
         {QStringLiteral("bugs@example.org"), QString::fromStdString(server->address()),
          QStringLiteral("reporter"), QStringLiteral("pw")}));
     ASSERT_TRUE(ini.Save());
-    TAboutPage& about = *f.window->aboutPage();
+    AboutPage& about = *f.window->aboutPage();
     QTest::mouseClick(about.icon(), Qt::RightButton, Qt::ShiftModifier);
     clickTheTestError(about.testErrorButton());
     ASSERT_EQ(telemetry::PendingReports(f.userFile("bugreports")).size(), 1u);

@@ -118,7 +118,7 @@ TEST(MessageDialog, ListsShowTheirKindAndOnlyOK) {
 // A question starts on its cautious answer, which Enter and Escape give; only the other button
 // says yes.
 TEST(WindowDialogs, QuestionsStartOnTheCautiousAnswer) {
-    TWindowDialogs dialogs;
+    WindowDialogs dialogs;
     enum Act { kEnter, kEscape, kClickYesOrOK };
     const struct {
         bool yesNo;
@@ -149,7 +149,7 @@ TEST(WindowDialogs, QuestionsStartOnTheCautiousAnswer) {
 }
 
 TEST(WindowDialogs, AnErrorShowsItsWholeText) {
-    TWindowDialogs dialogs;
+    WindowDialogs dialogs;
     QString shown;
     onNextModal([&](QWidget& modal) {
         auto& dialog = static_cast<TMessageCRForm&>(modal);
@@ -200,7 +200,7 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
     dialog.SetPositionData({4, 40, {}, {}, {}});
     dialog.SetResultData(result);
     EXPECT_EQ(dialog.bar()->value(), 40) << "an interrupted run leaves the bar";
-    EXPECT_EQ(dialog.spinner()->glyph(), TSpinner::kNotCompleted);
+    EXPECT_EQ(dialog.spinner()->glyph(), Spinner::kNotCompleted);
     EXPECT_EQ(dialog.numsLabel()->text(),
               QStringLiteral("Проверка файловой системыВремя проверки: 0:0:1"));
     EXPECT_EQ(dialog.itemsLabel()->text(), QStringLiteral("Очистка прервана"));
@@ -208,7 +208,7 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
     result.resCode = 7;
     dialog.SetResultData(result);
     EXPECT_EQ(dialog.bar()->value(), 100);
-    EXPECT_EQ(dialog.spinner()->glyph(), TSpinner::kCompleted);
+    EXPECT_EQ(dialog.spinner()->glyph(), Spinner::kCompleted);
     EXPECT_EQ(testing::unnamedControls(dialog), QStringList());
 
     QSignalSpy exit(&dialog, &TProgressCRForm::exitRequested);

@@ -26,11 +26,11 @@ namespace tidora::ui {
 namespace {
 
 TEST(GridCells, PicturesKeepTheirRatioInTheCell) {
-    EXPECT_EQ(BlobPictureRect({0, 0, 40, 20}, {16, 16}, TTextAlign::Center), QRectF(10, 0, 20, 20));
-    EXPECT_EQ(BlobPictureRect({0, 0, 26, 20}, {32, 16}, TTextAlign::Center), QRectF(0, 0, 26, 13));
-    EXPECT_EQ(BlobPictureRect({0, 0, 40, 20}, {16, 16}, TTextAlign::Trailing),
+    EXPECT_EQ(BlobPictureRect({0, 0, 40, 20}, {16, 16}, TextAlign::Center), QRectF(10, 0, 20, 20));
+    EXPECT_EQ(BlobPictureRect({0, 0, 26, 20}, {32, 16}, TextAlign::Center), QRectF(0, 0, 26, 13));
+    EXPECT_EQ(BlobPictureRect({0, 0, 40, 20}, {16, 16}, TextAlign::Trailing),
               QRectF(20, 0, 20, 20));
-    EXPECT_TRUE(BlobPictureRect({0, 0, 40, 20}, {0, 16}, TTextAlign::Center).isEmpty());
+    EXPECT_TRUE(BlobPictureRect({0, 0, 40, 20}, {0, 16}, TextAlign::Center).isEmpty());
 }
 
 TEST(GridCells, CheckValuesReadAsTheRuleSays) {
@@ -60,8 +60,8 @@ TEST(GridCells, TheDelegateDrawsByColumnStyle) {
     TGridHelper helper(grid);
     helper.AddItem(20, 150, 60).ColumnStyleSign = TColumnHeaderDataItem::kCheckStyle;
     helper.AddItem(20, 150, 40).ColumnStyleSign = TColumnHeaderDataItem::kPictureStyle;
-    helper.ColumnItems()[1].CellTextSettings.HorzAlign = TTextAlign::Center;
-    TGridCellDelegate delegate(helper, nullptr);
+    helper.ColumnItems()[1].CellTextSettings.HorzAlign = TextAlign::Center;
+    GridCellDelegate delegate(helper, nullptr);
 
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -73,7 +73,7 @@ TEST(GridCells, TheDelegateDrawsByColumnStyle) {
     QStandardItemModel model(2, 2);
     model.setData(model.index(0, 0), QStringLiteral("yes"));
     model.setData(model.index(1, 0), QStringLiteral("False"));
-    model.setData(model.index(0, 1), png, TGridCellDelegate::kBlobRole);
+    model.setData(model.index(0, 1), png, GridCellDelegate::kBlobRole);
 
     const auto draw = [&](const QModelIndex& index, QSize size) {
         QImage image(size, QImage::Format_ARGB32);
@@ -220,7 +220,7 @@ TEST(GridHelper, MonoSortCyclesOneColumn) {
 
 // Rows held in memory, for the grid's own behaviour; the result grids over the working
 // database are tested below and in the main window.
-class RowsInMemory : public TGridRowSource {
+class RowsInMemory : public GridRowSource {
 public:
     int64_t RowCount() override { return static_cast<int64_t>(rows.size()); }
     std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
@@ -240,13 +240,13 @@ struct FittedGrid {
         auto rowSource = std::make_unique<RowsInMemory>();
         source = rowSource.get();
         fill(rows, 150);
-        model = std::make_unique<TPagedGridModel>(
-            std::vector<TGridColumn>{{QStringLiteral("ID"), QStringLiteral("Номер строки")},
-                                     {QStringLiteral("NAME"), QStringLiteral("Имя файла")},
-                                     {QStringLiteral("DT"), QStringLiteral("Дата очистки")},
-                                     {QStringLiteral("STATE"), QStringLiteral("Состояние")}},
+        model = std::make_unique<PagedGridModel>(
+            std::vector<GridColumn>{{QStringLiteral("ID"), QStringLiteral("Номер строки")},
+                                    {QStringLiteral("NAME"), QStringLiteral("Имя файла")},
+                                    {QStringLiteral("DT"), QStringLiteral("Дата очистки")},
+                                    {QStringLiteral("STATE"), QStringLiteral("Состояние")}},
             std::move(rowSource));
-        const TTextAlign leading = TTextAlign::Leading;
+        const TextAlign leading = TextAlign::Leading;
         grid.setColumns({{14, 60, 32, leading, true},
                          {70, 1200, 110},
                          {40, 200, 50, leading, true},
@@ -273,8 +273,8 @@ struct FittedGrid {
     int total() { return width(0) + width(1) + width(2) + width(3); }
 
     RowsInMemory* source = nullptr;
-    TGridView grid;
-    std::unique_ptr<TPagedGridModel> model;
+    GridView grid;
+    std::unique_ptr<PagedGridModel> model;
 };
 
 TEST(GridHelper, ShortColumnsFitTheirContentAndTheRubberColumnTakesTheRest) {
@@ -358,13 +358,13 @@ TEST(PagedGridModel, PagesTheWorkingDatabase) {
     fill(20000);
     ASSERT_TRUE(db.ReconnectToBase(1));
 
-    TGridView grid(QStringLiteral("grd_CFiles"), QStringLiteral("Файлы"));
-    const std::unique_ptr<TPagedGridModel> model = MakeFilesGridModel(db);
+    GridView grid(QStringLiteral("grd_CFiles"), QStringLiteral("Файлы"));
+    const std::unique_ptr<PagedGridModel> model = MakeFilesGridModel(db);
     grid.setPagedModel(model.get());
     grid.resize(600, 400);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    TIDORA_WAIT_EQ(model->rowCount(), TPagedGridModel::kPageRows);
+    TIDORA_WAIT_EQ(model->rowCount(), PagedGridModel::kPageRows);
     EXPECT_EQ(model->TotalRows(), 20000);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Имя файла"));
     EXPECT_EQ(model->data(model->index(0, 1)).toString(),
@@ -381,7 +381,7 @@ TEST(PagedGridModel, PagesTheWorkingDatabase) {
     EXPECT_EQ(model->data(model->index(19999, 1)).toString(),
               QStringLiteral("C:\\users\\anna\\Temp\\f20000.tmp"));
     EXPECT_LE(model->CachedRows(),
-              static_cast<int64_t>(TPagedGridModel::kCachedPages) * TPagedGridModel::kPageRows);
+              static_cast<int64_t>(PagedGridModel::kCachedPages) * PagedGridModel::kPageRows);
 
     {
         const auto lock = db.LockConnection();

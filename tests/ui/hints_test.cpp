@@ -14,21 +14,21 @@ namespace {
 
 TEST(HintCallout, GrowsInHeightBeyondTheWidestHint) {
     const QSize window(800, 600);
-    const TCalloutPlacement small = PlaceCallout({10, 40}, 60, 12, 200, window, true, true);
+    const CalloutPlacement small = PlaceCallout({10, 40}, 60, 12, 200, window, true, true);
     EXPECT_EQ(small.rect, QRect(10, 40, 125, 35));
-    const TCalloutPlacement wide = PlaceCallout({10, 40}, 450, 12, 200, window, true, true);
+    const CalloutPlacement wide = PlaceCallout({10, 40}, 450, 12, 200, window, true, true);
     EXPECT_EQ(wide.rect.size(), QSize(225, 74));
 }
 
 TEST(HintCallout, StaysInsideTheWindow) {
     const QSize window(400, 300);
-    const TCalloutPlacement right = PlaceCallout({350, 40}, 60, 12, 200, window, true, true);
+    const CalloutPlacement right = PlaceCallout({350, 40}, 60, 12, 200, window, true, true);
     EXPECT_EQ(right.rect.left(), 400 - 125 - 5);
     EXPECT_EQ(right.pointerOffset, 350 - 270 - 5) << "the pointer still points at the control";
-    const TCalloutPlacement low = PlaceCallout({10, 290}, 60, 12, 200, window, true, true);
+    const CalloutPlacement low = PlaceCallout({10, 290}, 60, 12, 200, window, true, true);
     EXPECT_TRUE(low.pointerBottom);
     EXPECT_EQ(low.rect.top(), 290 - 35 - 25);
-    const TCalloutPlacement free = PlaceCallout({350, 290}, 60, 12, 200, window, false, false);
+    const CalloutPlacement free = PlaceCallout({350, 290}, 60, 12, 200, window, false, false);
     EXPECT_EQ(free.rect.topLeft(), QPoint(350, 290));
 }
 

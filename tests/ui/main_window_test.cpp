@@ -37,11 +37,11 @@ namespace {
 
 using testing::WindowFixture;
 
-QString cell(TGridView* grid, int row, int column) {
+QString cell(GridView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
 }
 
-QStringList column(TGridView* grid, int columnIndex) {
+QStringList column(GridView* grid, int columnIndex) {
     QStringList values;
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         values.append(cell(grid, r, columnIndex));
@@ -51,7 +51,7 @@ QStringList column(TGridView* grid, int columnIndex) {
 }
 
 // Selects exactly these categories through the lists, as a user ticks them.
-void selectOnly(TCleanPage& page, const std::set<int>& ids) {
+void selectOnly(CleanPage& page, const std::set<int>& ids) {
     for (QListWidget* list : {page.fileItems(), page.registryItems()}) {
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* item = list->item(i);
@@ -65,7 +65,7 @@ void selectOnly(TCleanPage& page, const std::set<int>& ids) {
 }
 
 // Every category in the lists is ticked exactly when the group has it active.
-::testing::AssertionResult listsMatchGroup(TCleanPage& page, engine::TCleanGroup& group) {
+::testing::AssertionResult listsMatchGroup(CleanPage& page, engine::TCleanGroup& group) {
     for (QListWidget* list : {page.fileItems(), page.registryItems()}) {
         for (int i = 0; i < list->count(); ++i) {
             const int id = list->item(i)->data(Qt::UserRole).toInt();
@@ -83,7 +83,7 @@ void selectOnly(TCleanPage& page, const std::set<int>& ids) {
 
 TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     WindowFixture f;
-    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    ASSERT_EQ(f.outcome, app::StartOutcome::Started);
     TDirectCRForm& w = *f.window;
     EXPECT_EQ(w.sectionButton(TDirectCRForm::kClean)->text(), QStringLiteral("Очистка"));
     EXPECT_EQ(w.sectionButton(TDirectCRForm::kHistory)->text(), QStringLiteral("История"));
@@ -96,7 +96,7 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     EXPECT_EQ(w.aboutPage()->versionLabel()->text(), QStringLiteral("Версия:  ") + version);
     EXPECT_EQ(w.aboutPage()->noticeLabel()->text(),
               QString::fromStdString(frame::tidoraAppParams().CopyRightStr));
-    TCleanPage& clean = *w.cleanPage();
+    CleanPage& clean = *w.cleanPage();
     EXPECT_EQ(clean.resultTabs()->tabText(1), QStringLiteral("Настройки реестра"));
     EXPECT_EQ(w.hints().HintOf(clean.regimeButton(1)), QStringLiteral("Быстрая очистка (анализ)"));
     EXPECT_EQ(w.hints().HintOf(clean.regimeButton(4)), QStringLiteral("Настройки пользователя"));
@@ -115,7 +115,7 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
 
 TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
     WindowFixture f;
-    TCleanPage& clean = *f.window->cleanPage();
+    CleanPage& clean = *f.window->cleanPage();
     selectOnly(clean, {11, 110});
     f.click(clean.findChild<QPushButton*>(QStringLiteral("btn_Analyze")));
     const QString analysis = f.nextReport();
@@ -151,7 +151,7 @@ TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
 
 TEST(MainWindow, CancelInTheMiddleStopsTheRunWithoutAReport) {
     WindowFixture f(40);
-    TCleanPage& clean = *f.window->cleanPage();
+    CleanPage& clean = *f.window->cleanPage();
     f.startPausedCleaning();
     // The progress reaches the window on its timer: a one-category run is not at 0 % until it
     // ends.
@@ -177,7 +177,7 @@ TEST(MainWindow, CancelInTheMiddleStopsTheRunWithoutAReport) {
 
 TEST(MainWindow, RegimeButtonsAndCategoryListsStayConsistent) {
     WindowFixture f;
-    TCleanPage& clean = *f.window->cleanPage();
+    CleanPage& clean = *f.window->cleanPage();
     engine::TCleanGroup& group = *f.controller->CurrCGroup();
     EXPECT_TRUE(clean.regimeButton(2)->isChecked()) << "the optimal regime by default";
     EXPECT_TRUE(listsMatchGroup(clean, group));
@@ -216,7 +216,7 @@ TEST(MainWindow, HistoryPageAfterACleaningAndClearingIt) {
     WindowFixture f;
     TDirectCRForm& w = *f.window;
     f.click(w.sectionButton(TDirectCRForm::kHistory));
-    THistoryPage& history = *w.historyPage();
+    HistoryPage& history = *w.historyPage();
     TIDORA_WAIT_EQ(history.caption()->text(),
                    QStringLiteral("Нет данных о проведенных ранее действиях"));
     EXPECT_EQ(history.caption()->property("tone").toString(), QStringLiteral("maroon"));
@@ -266,8 +266,8 @@ TEST(MainWindow, TheHistoryRestoresTheRegistryBackupOfACleaning) {
     ASSERT_FALSE(runValue());
 
     f.click(w.sectionButton(TDirectCRForm::kHistory));
-    THistoryPage& history = *w.historyPage();
-    TGridView& grid = *history.grid();
+    HistoryPage& history = *w.historyPage();
+    GridView& grid = *history.grid();
     TIDORA_WAIT_EQ(grid.model()->rowCount(), 2);
     EXPECT_FALSE(history.restoreButton()->isEnabled());
     const int registryRow = cell(&grid, 0, 3) == QStringLiteral("1") ? 0 : 1;
@@ -342,7 +342,7 @@ TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
     WindowFixture f;
     QGuiApplication::clipboard()->setText(QStringLiteral("копия"));
     f.restart({"S"});
-    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    ASSERT_EQ(f.outcome, app::StartOutcome::Started);
     EXPECT_EQ(f.window, nullptr) << "no main window in a scheduled run";
     auto* dialog = dynamic_cast<TProgressCRForm*>(f.controller->View());
     ASSERT_NE(dialog, nullptr);
@@ -353,7 +353,7 @@ TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
     TIDORA_WAIT_UNTIL(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->bar()->value(), 100);
-    EXPECT_EQ(dialog->spinner()->glyph(), TSpinner::kCompleted);
+    EXPECT_EQ(dialog->spinner()->glyph(), Spinner::kCompleted);
     EXPECT_TRUE(dialog->itemsLabel()->text().startsWith(QStringLiteral("Очистка ")));
     dialog->close();
     EXPECT_EQ(f.closes, 1);
@@ -363,7 +363,7 @@ TEST(MainWindow, AScheduledRunCleansAtOnceWithTheProgressDialog) {
 // (step mode, answered "no") gets none, though the cleaning before it finished.
 TEST(MainWindow, AnAnalysisStoppedPartWayGetsNoReportAfterAFinishedCleaning) {
     WindowFixture f;
-    TCleanPage& clean = *f.window->cleanPage();
+    CleanPage& clean = *f.window->cleanPage();
     selectOnly(clean, {11, 110});
     f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
     f.nextReport();
@@ -388,7 +388,7 @@ TEST(MainWindow, AHistoryThatWillNotOpenIsLeftAlone) {
     std::filesystem::create_directory(history);
     std::ofstream(history + "/keep") << "x";
     f.start();
-    ASSERT_EQ(f.outcome, app::TStartOutcome::Started);
+    ASSERT_EQ(f.outcome, app::StartOutcome::Started);
     EXPECT_EQ(f.controller->History(), nullptr);
     EXPECT_FALSE(f.dialogs.errors.isEmpty()) << "the user is told";
     selectOnly(*f.window->cleanPage(), {11});

@@ -40,7 +40,7 @@ TEST(ScheduledTask, AStartRegistersItAndAnUninstallStartDeletesIt) {
     EXPECT_TRUE(tools.timerEnabled(f.controller->Schedule()->Name().toStdString()));
 
     f.restart({"/uninstall"});
-    EXPECT_EQ(f.outcome, app::TStartOutcome::Ended);
+    EXPECT_EQ(f.outcome, app::StartOutcome::Ended);
     EXPECT_EQ(f.controller->View(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(timer));
 }

@@ -95,7 +95,7 @@ void whenIdle(tidora::app::THCRForm& c, std::function<void()> step) {
 
 void mainWindowTour(tidora::app::THCRForm& c) {
     auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
-    tidora::ui::TCleanPage& clean = *window.cleanPage();
+    tidora::ui::CleanPage& clean = *window.cleanPage();
     after(800, [&] {
         save(window, QStringLiteral("clean-start"));
         window.hints().HintMouseEnter(clean.regimeButton(2));
@@ -133,7 +133,7 @@ void mainWindowTour(tidora::app::THCRForm& c) {
 
 // Message dialogs with texts the program shows.
 void dialogTour(tidora::app::THCRForm& c) {
-    static tidora::ui::TWindowDialogs dialogs;
+    static tidora::ui::WindowDialogs dialogs;
     onNextModal(QStringLiteral("dialog-error"), [&c] {
         onNextModal(QStringLiteral("dialog-question"), [&c] {
             onNextModal(QStringLiteral("dialog-information"), [&c] {

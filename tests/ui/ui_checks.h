@@ -64,7 +64,7 @@ inline QStringList unnamedControls(QWidget& root) {
 
 // The captions, and the cells in view of the columns that fit their content, that the grid
 // shortens. A header leaves 5 pixels either side of its caption, a cell 4 either side of its text.
-inline QStringList cutTexts(TGridView& grid) {
+inline QStringList cutTexts(GridView& grid) {
     QStringList cut;
     const QHeaderView& header = *grid.horizontalHeader();
     const QAbstractItemModel& model = *grid.model();

@@ -16,9 +16,9 @@ namespace {
 using testing::onNextModal;
 
 TEST(UpdateOfferDialog, ShowsTheOfferAndTellsTheButtonAndTheSkipBox) {
-    frame::TUpdateOffer offer;
+    frame::UpdateOffer offer;
     frame::ParseUpdateText(QStringLiteral("2.1.0.0\r\n-\r\nFaster\r\n"), offer);
-    TWindowDialogs dialogs;
+    WindowDialogs dialogs;
     enum Act { kDownload, kCancel, kEscape };
     const struct {
         Act act;
@@ -28,7 +28,7 @@ TEST(UpdateOfferDialog, ShowsTheOfferAndTellsTheButtonAndTheSkipBox) {
     for (const auto& k : cases) {
         QString title, version, changes, focused;
         onNextModal([&](QWidget& modal) {
-            auto& dialog = static_cast<TUpdateOfferForm&>(modal);
+            auto& dialog = static_cast<UpdateOfferForm&>(modal);
             title = dialog.caption();
             version = dialog.versionLabel()->text();
             changes = dialog.changesLabel()->text();
@@ -46,7 +46,7 @@ TEST(UpdateOfferDialog, ShowsTheOfferAndTellsTheButtonAndTheSkipBox) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             }
         });
-        const frame::TOfferAnswer answer = dialogs.OfferUpdate(offer);
+        const frame::OfferAnswer answer = dialogs.OfferUpdate(offer);
         EXPECT_EQ(answer.button, k.button);
         EXPECT_EQ(answer.skipVersion, k.skip);
         EXPECT_EQ(title, QStringLiteral("Обнаружена новая версия программы"));

@@ -43,7 +43,7 @@ TEST(FormConstraints, BoundsKeepTheLimits) {
         {{0, 0, 10, 10}, false, {900, 800}},       // below the frame: the last size
     };
     for (const Case& k : cases) {
-        TBoundsState state;
+        BoundsState state;
         state.lastWidth = 900;
         state.lastHeight = 800;
         state.maximized = k.maximized;
@@ -54,7 +54,7 @@ TEST(FormConstraints, BoundsKeepTheLimits) {
 
 TEST(FormConstraints, AProportionalWindowKeepsItsRatio) {
     TFormConstraints c;
-    TBoundsState state;
+    BoundsState state;
     state.proportFlag = true;
     state.proportionXY = 2.0;
     c.ResizeRegime = kPanelRight;
@@ -89,10 +89,10 @@ void drag(QWidget& target, QPoint local, QPoint delta) {
     mouse(target, QEvent::MouseButtonRelease, from + delta, Qt::NoButton);
 }
 
-TFrameGrip& grip(TCleanerRForm& window, int panel) {
+FrameGrip& grip(TCleanerRForm& window, int panel) {
     // The grips carry no meta-object of their own: they are told apart by their type.
     for (QWidget* child : window.findChildren<QWidget*>()) {
-        if (auto* g = dynamic_cast<TFrameGrip*>(child); g && g->panel() == panel) {
+        if (auto* g = dynamic_cast<FrameGrip*>(child); g && g->panel() == panel) {
             return *g;
         }
     }
@@ -125,7 +125,7 @@ TEST(WindowBase, MaximizeIgnoresTheMaximumAndRestoreBringsBackTheBounds) {
     window.setGeometry(50, 60, 480, 380);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    TCaptionPanel& caption = *window.captionPanel();
+    CaptionPanel& caption = *window.captionPanel();
     EXPECT_TRUE(caption.btn_Maximize()->isVisible());
     EXPECT_FALSE(caption.btn_Restore()->isVisible());
 

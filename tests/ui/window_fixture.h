@@ -109,7 +109,7 @@ struct WindowFixture {
     // Starts a cleaning of the temporary files alone through its button, and gives back once
     // its worker waits at the first file it found.
     void startPausedCleaning() {
-        TCleanPage& clean = *window->cleanPage();
+        CleanPage& clean = *window->cleanPage();
         for (QListWidget* list : {clean.fileItems(), clean.registryItems()}) {
             for (int i = 0; i < list->count(); ++i) {
                 list->item(i)->setCheckState(
@@ -127,9 +127,9 @@ struct WindowFixture {
     ::tidora::testing::TempDir tmp;
     ::tidora::testing::PrefixBuilder b;
     ::tidora::testing::RecordingDialogs dialogs;
-    TDesktopClipboard clipboard;
+    DesktopClipboard clipboard;
     std::unique_ptr<app::THCRForm> controller;
-    app::TStartOutcome outcome = app::TStartOutcome::Failed;
+    app::StartOutcome outcome = app::StartOutcome::Failed;
     TDirectCRForm* window = nullptr;
     QStringList reports;
     std::vector<QString> reportCoefficients;

@@ -11,7 +11,7 @@
 
 namespace tidora::ui {
 
-TCaptionPanel::TCaptionPanel(TCleanerRForm& window) : QWidget(&window), window_(window) {
+CaptionPanel::CaptionPanel(TCleanerRForm& window) : QWidget(&window), window_(window) {
     setObjectName(QStringLiteral("pnl_mvCaption"));
     setCursor(Qt::SizeAllCursor);
     auto* layout = new QHBoxLayout(this);
@@ -51,8 +51,8 @@ TCaptionPanel::TCaptionPanel(TCleanerRForm& window) : QWidget(&window), window_(
     layout->setAlignment(buttons, Qt::AlignTop);
 }
 
-QToolButton* TCaptionPanel::captionButton(const char* objectName, const QString& icon,
-                                          const QString& name) {
+QToolButton* CaptionPanel::captionButton(const char* objectName, const QString& icon,
+                                         const QString& name) {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
@@ -67,23 +67,23 @@ QToolButton* TCaptionPanel::captionButton(const char* objectName, const QString&
     return button;
 }
 
-void TCaptionPanel::mousePressEvent(QMouseEvent* event) {
+void CaptionPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         window_.beginFrameDrag(0, event->globalPosition().toPoint());
     }
 }
 
-void TCaptionPanel::mouseMoveEvent(QMouseEvent* event) {
+void CaptionPanel::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
         window_.continueFrameDrag(event->globalPosition().toPoint());
     }
 }
 
-void TCaptionPanel::mouseReleaseEvent(QMouseEvent*) {
+void CaptionPanel::mouseReleaseEvent(QMouseEvent*) {
     window_.endFrameDrag();
 }
 
-void TCaptionPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+void CaptionPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton &&
         btn_Maximize_->isVisibleTo(this) != btn_Restore_->isVisibleTo(this)) {
         window_.Expand(!window_.IsExpanded());

@@ -13,9 +13,9 @@ class TCleanerRForm;
 // The caption band of a window: logo, caption, room for the window's own controls, and the
 // minimize, maximize, restore and close buttons. Dragging it moves the window; a double click
 // maximizes or restores it.
-class TCaptionPanel : public QWidget {
+class CaptionPanel : public QWidget {
 public:
-    explicit TCaptionPanel(TCleanerRForm& window);
+    explicit CaptionPanel(TCleanerRForm& window);
 
     QLabel* logo() const { return imgLogo_; }
     QLabel* caption() const { return L_Caption_; }

@@ -53,7 +53,7 @@ TCleanerRForm::TCleanerRForm(QWidget* parent, bool dialog)
     lyt_Client_ = new QVBoxLayout(this);
     lyt_Client_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
     lyt_Client_->setSpacing(0);
-    pnl_mvCaption_ = new TCaptionPanel(*this);
+    pnl_mvCaption_ = new CaptionPanel(*this);
     pnl_mvCaption_->setFixedHeight(kStandardCaptionHeight);
     lyt_Client_->addWidget(pnl_mvCaption_);
     pnl_Client_ = new QWidget(this);
@@ -61,7 +61,7 @@ TCleanerRForm::TCleanerRForm(QWidget* parent, bool dialog)
     lyt_Client_->addWidget(pnl_Client_, 1);
 
     for (int panel = kPanelTopLeft; panel <= kPanelBottomRight; ++panel) {
-        grips_[static_cast<size_t>(panel - 1)] = new TFrameGrip(*this, panel);
+        grips_[static_cast<size_t>(panel - 1)] = new FrameGrip(*this, panel);
     }
 
     state_.borderWidth = kBorderWidth;
@@ -160,7 +160,7 @@ void TCleanerRForm::MinMaxBtnsVisible(bool visible) {
 }
 
 void TCleanerRForm::updateCaptionButtons() {
-    TCaptionPanel& c = *pnl_mvCaption_;
+    CaptionPanel& c = *pnl_mvCaption_;
     const bool minimized = windowState() & Qt::WindowMinimized;
     c.btn_Minimize()->setVisible(minMaxVisible_ && !minimized);
     c.btn_Maximize()->setVisible(minMaxVisible_ && resizable_ && !state_.maximized);

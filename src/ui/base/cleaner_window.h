@@ -12,8 +12,8 @@ class QVBoxLayout;
 
 namespace tidora::ui {
 
-class TCaptionPanel;
-class TFrameGrip;
+class CaptionPanel;
+class FrameGrip;
 
 // The program's window base: a borderless translucent window that paints its own rounded body
 // with a glow, a caption band by which it is moved, its own caption buttons and eight edge
@@ -32,7 +32,7 @@ public:
 
     // The window's content goes here, below the caption band.
     QWidget* clientPanel() const { return pnl_Client_; }
-    TCaptionPanel* captionPanel() const { return pnl_mvCaption_; }
+    CaptionPanel* captionPanel() const { return pnl_mvCaption_; }
     // The caption label's text and the window's title.
     void setCaption(const QString& text);
     QString caption() const;
@@ -92,11 +92,11 @@ private:
     QRect screenArea() const;
 
     QVBoxLayout* lyt_Client_ = nullptr;
-    TCaptionPanel* pnl_mvCaption_ = nullptr;
+    CaptionPanel* pnl_mvCaption_ = nullptr;
     QWidget* pnl_Client_ = nullptr;
-    std::array<TFrameGrip*, 8> grips_{};
+    std::array<FrameGrip*, 8> grips_{};
     TFormConstraints FConstraints;
-    TBoundsState state_;
+    BoundsState state_;
     QRect f_ExpandRect{400, 450, 400, 300};
     bool minMaxVisible_ = true;
     bool resizable_ = true;

@@ -7,7 +7,7 @@
 
 namespace tidora::ui {
 
-bool TDesktopClipboard::Empty() {
+bool DesktopClipboard::Empty() {
     QGuiApplication* app = qGuiApp;
     if (!app) {
         return false;

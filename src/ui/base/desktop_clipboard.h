@@ -7,7 +7,7 @@ namespace tidora::ui {
 // The desktop's clipboard for the clipboard item. The item runs on the worker, which must never
 // wait for the main thread (that may be waiting for it to stop): the clearing is queued onto the
 // main thread, where the clipboard lives.
-class TDesktopClipboard : public engine::ClipboardAccess {
+class DesktopClipboard : public engine::ClipboardAccess {
 public:
     bool Empty() override;
 };

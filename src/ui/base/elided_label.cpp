@@ -5,15 +5,15 @@
 
 namespace tidora::ui {
 
-TElidedLabel::TElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), mode_(mode) {
+ElidedLabel::ElidedLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), mode_(mode) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-QSize TElidedLabel::minimumSizeHint() const {
+QSize ElidedLabel::minimumSizeHint() const {
     return QSize(1, QLabel::minimumSizeHint().height());
 }
 
-void TElidedLabel::paintEvent(QPaintEvent*) {
+void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect box = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), mode_, box.width());

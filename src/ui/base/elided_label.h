@@ -6,9 +6,9 @@ namespace tidora::ui {
 
 // A one-line label that shortens its text with an ellipsis when it is narrower than the text,
 // instead of widening its window. Screen readers still get the whole text.
-class TElidedLabel : public QLabel {
+class ElidedLabel : public QLabel {
 public:
-    explicit TElidedLabel(QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
+    explicit ElidedLabel(QWidget* parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
 
     QSize minimumSizeHint() const override;
 

@@ -37,7 +37,7 @@ void TFormConstraints::Setdata(int aMinWidth, int aMaxWidth, int aMinHeight, int
     Enabled = MinWidth > 0 || MinHeight > 0;
 }
 
-QRect ConstrainBounds(const QRect& requested, const TFormConstraints& c, TBoundsState& state) {
+QRect ConstrainBounds(const QRect& requested, const TFormConstraints& c, BoundsState& state) {
     int left = requested.x();
     int top = requested.y();
     int width = requested.width();

@@ -23,7 +23,7 @@ struct TFormConstraints {
 };
 
 // What the bounds arithmetic keeps from one change to the next.
-struct TBoundsState {
+struct BoundsState {
     int lastWidth = 0;
     int lastHeight = 0;
     bool maximized = false;
@@ -33,10 +33,10 @@ struct TBoundsState {
 };
 
 // The bounds a window takes for the requested ones, remembered as its last size.
-QRect ConstrainBounds(const QRect& requested, const TFormConstraints& c, TBoundsState& state);
+QRect ConstrainBounds(const QRect& requested, const TFormConstraints& c, BoundsState& state);
 
 // The frame panels by their tags, as a drag on them changes the window.
-enum TFramePanel {
+enum FramePanel {
     kPanelTopLeft = 1,
     kPanelTop = 2,
     kPanelTopRight = 3,

@@ -27,25 +27,25 @@ Qt::CursorShape cursorFor(int panel) {
 
 }  // namespace
 
-TFrameGrip::TFrameGrip(TCleanerRForm& window, int panel)
+FrameGrip::FrameGrip(TCleanerRForm& window, int panel)
     : QWidget(&window), window_(window), panel_(panel) {
     setCursor(cursorFor(panel));
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TFrameGrip::mousePressEvent(QMouseEvent* event) {
+void FrameGrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         window_.beginFrameDrag(panel_, event->globalPosition().toPoint());
     }
 }
 
-void TFrameGrip::mouseMoveEvent(QMouseEvent* event) {
+void FrameGrip::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
         window_.continueFrameDrag(event->globalPosition().toPoint());
     }
 }
 
-void TFrameGrip::mouseReleaseEvent(QMouseEvent*) {
+void FrameGrip::mouseReleaseEvent(QMouseEvent*) {
     window_.endFrameDrag();
 }
 

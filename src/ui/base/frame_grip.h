@@ -7,10 +7,10 @@ namespace tidora::ui {
 class TCleanerRForm;
 
 // One of the eight thin panels along a window's edges and corners by which it is resized; its
-// tag says which (TFramePanel).
-class TFrameGrip : public QWidget {
+// tag says which (FramePanel).
+class FrameGrip : public QWidget {
 public:
-    TFrameGrip(TCleanerRForm& window, int panel);
+    FrameGrip(TCleanerRForm& window, int panel);
     int panel() const { return panel_; }
 
 protected:

@@ -4,7 +4,7 @@
 
 namespace tidora::ui {
 
-TSpinner::TSpinner(QWidget* parent, int side)
+Spinner::Spinner(QWidget* parent, int side)
     : QWidget(parent), image_(QStringLiteral(":/icons/spinner.svg")) {
     setFixedSize(side, side);
     animation_.setStartValue(0.0);
@@ -22,27 +22,27 @@ TSpinner::TSpinner(QWidget* parent, int side)
     });
 }
 
-void TSpinner::StartRotation() {
+void Spinner::StartRotation() {
     glyph_ = kNoGlyph;
     animation_.start();
     update();
 }
 
-void TSpinner::StopRotation() {
+void Spinner::StopRotation() {
     animation_.stop();
     update();
 }
 
-bool TSpinner::IsRotating() const {
+bool Spinner::IsRotating() const {
     return animation_.state() == QAbstractAnimation::Running;
 }
 
-void TSpinner::SetGlyph(Glyph glyph) {
+void Spinner::SetGlyph(Glyph glyph) {
     glyph_ = glyph;
     update();
 }
 
-void TSpinner::paintEvent(QPaintEvent*) {
+void Spinner::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(0, 0, width(), height());

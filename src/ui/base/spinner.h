@@ -8,11 +8,11 @@ namespace tidora::ui {
 
 // A turning image while work goes on (one turn a second, endless); when stopped it shows a result
 // glyph or nothing.
-class TSpinner : public QWidget {
+class Spinner : public QWidget {
 public:
     enum Glyph { kNoGlyph = -1, kNotCompleted = 0, kCompleted = 1 };
 
-    explicit TSpinner(QWidget* parent = nullptr, int side = 32);
+    explicit Spinner(QWidget* parent = nullptr, int side = 32);
 
     // StartRotation: shows the turning image; StopRotation hides it.
     void StartRotation();

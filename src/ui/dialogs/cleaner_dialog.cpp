@@ -7,15 +7,15 @@
 
 namespace tidora::ui {
 
-TCleanerDialog::TCleanerDialog(QWidget* owner) : TCleanerRForm(owner, true) {}
+CleanerDialog::CleanerDialog(QWidget* owner) : TCleanerRForm(owner, true) {}
 
-TCleanerDialog::~TCleanerDialog() {
+CleanerDialog::~CleanerDialog() {
     if (loop_) {
         loop_->quit();
     }
 }
 
-int TCleanerDialog::exec() {
+int CleanerDialog::exec() {
     setWindowModality(Qt::ApplicationModal);
     result_ = cancelResult_;
     show();
@@ -28,7 +28,7 @@ int TCleanerDialog::exec() {
     return result_;
 }
 
-void TCleanerDialog::done(int result) {
+void CleanerDialog::done(int result) {
     result_ = result;
     finishing_ = true;
     hide();
@@ -39,7 +39,7 @@ void TCleanerDialog::done(int result) {
     emit finished(result);
 }
 
-void TCleanerDialog::keyPressEvent(QKeyEvent* event) {
+void CleanerDialog::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
         TCleanerRForm::keyPressEvent(event);
         return;
@@ -63,7 +63,7 @@ void TCleanerDialog::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void TCleanerDialog::closeEvent(QCloseEvent* event) {
+void CleanerDialog::closeEvent(QCloseEvent* event) {
     if (!finishing_ && isVisible()) {
         event->ignore();
         done(cancelResult_);
@@ -72,7 +72,7 @@ void TCleanerDialog::closeEvent(QCloseEvent* event) {
     TCleanerRForm::closeEvent(event);
 }
 
-void TCleanerDialog::showEvent(QShowEvent* event) {
+void CleanerDialog::showEvent(QShowEvent* event) {
     TCleanerRForm::showEvent(event);
     if (safeButton_) {
         safeButton_->setFocus(Qt::OtherFocusReason);

@@ -12,12 +12,12 @@ namespace tidora::ui {
 // A window of the base shown modally: exec() returns the result its button or key gave. Enter
 // presses the focused button (the safe one when nothing else has focus); Escape and the close
 // button give the cancel result.
-class TCleanerDialog : public TCleanerRForm {
+class CleanerDialog : public TCleanerRForm {
     Q_OBJECT
 
 public:
-    explicit TCleanerDialog(QWidget* owner);
-    ~TCleanerDialog() override;
+    explicit CleanerDialog(QWidget* owner);
+    ~CleanerDialog() override;
 
     int exec();
     void done(int result);

@@ -32,7 +32,7 @@ QPushButton* makeButton(const char16_t* text, const char* name, QWidget* parent)
 
 }  // namespace
 
-TMessageCRForm::TMessageCRForm(QWidget* owner) : TCleanerDialog(owner) {
+TMessageCRForm::TMessageCRForm(QWidget* owner) : CleanerDialog(owner) {
     setObjectName(QStringLiteral("TMessageCRForm"));
     MinMaxBtnsVisible(false);
     UseCardClient();
@@ -138,7 +138,7 @@ void TMessageCRForm::SetDialogHeight(int height) {
 }
 
 void TMessageCRForm::showEvent(QShowEvent* event) {
-    TCleanerDialog::showEvent(event);
+    CleanerDialog::showEvent(event);
     AlignFromOwner(0);
 }
 

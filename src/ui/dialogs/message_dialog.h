@@ -12,7 +12,7 @@ class QPushButton;
 namespace tidora::ui {
 
 // A message, a list of lines or a question, shown modally with the buttons it needs.
-class TMessageCRForm : public TCleanerDialog {
+class TMessageCRForm : public CleanerDialog {
     Q_OBJECT
 
 public:

@@ -37,14 +37,14 @@ TProgressCRForm::TProgressCRForm(QWidget* parent) : TCleanerRForm(parent, false)
     firstLine->setSpacing(14);
     L_Nums_ = new QLabel(QString::fromUtf16(texts::kNoData), clientPanel());
     L_Nums_->setObjectName(QStringLiteral("L_Nums"));
-    L_Items_ = new TElidedLabel(clientPanel());
+    L_Items_ = new ElidedLabel(clientPanel());
     L_Items_->setText(QString::fromUtf16(texts::kPreparing));
     L_Items_->setObjectName(QStringLiteral("L_Items"));
     firstLine->addWidget(L_Nums_);
     firstLine->addWidget(L_Items_, 1);
     layout->addLayout(firstLine);
 
-    L_Desc_ = new TElidedLabel(clientPanel(), Qt::ElideMiddle);
+    L_Desc_ = new ElidedLabel(clientPanel(), Qt::ElideMiddle);
     L_Desc_->setText(QString::fromUtf16(texts::kNoData));
     L_Desc_->setObjectName(QStringLiteral("L_Desc"));
     layout->addWidget(L_Desc_);
@@ -65,7 +65,7 @@ TProgressCRForm::TProgressCRForm(QWidget* parent) : TCleanerRForm(parent, false)
     barBox->addWidget(prBar_, 0, 0);
     barBox->addWidget(L_Progress_, 0, 0, Qt::AlignCenter);
     barLine->addLayout(barBox, 1);
-    pnl_Rt_ = new TSpinner(clientPanel());
+    pnl_Rt_ = new Spinner(clientPanel());
     pnl_Rt_->setObjectName(QStringLiteral("pnl_Rt"));
     pnl_Rt_->setAccessibleName(QString::fromUtf16(texts::kStateImageName));
     barLine->addWidget(pnl_Rt_);
@@ -115,7 +115,7 @@ void TProgressCRForm::SetResultData(const app::TwResultRecord& aresRec) {
     if (completed) {
         prBar_->setValue(prBar_->maximum());
     }
-    pnl_Rt_->SetGlyph(completed ? TSpinner::kCompleted : TSpinner::kNotCompleted);
+    pnl_Rt_->SetGlyph(completed ? Spinner::kCompleted : Spinner::kNotCompleted);
     L_Nums_->setText(aresRec.actionName + QString::fromUtf16(texts::kCheckTime) +
                      aresRec.operationTimeStr);
     L_Items_->setText(aresRec.operationName + QLatin1Char(' ') + aresRec.StateDesc);

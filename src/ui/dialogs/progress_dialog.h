@@ -9,11 +9,11 @@ class QPushButton;
 
 namespace tidora::ui {
 
-class TSpinner;
+class Spinner;
 
 // Takes the main window's place in a scheduled run: the progress and result of the run, and a
 // button to cancel it. Closing it ends the program.
-class TProgressCRForm : public TCleanerRForm, public app::TwRunView {
+class TProgressCRForm : public TCleanerRForm, public app::RunView {
     Q_OBJECT
 
 public:
@@ -33,7 +33,7 @@ public:
     QLabel* descLabel() const { return L_Desc_; }
     QLabel* percentLabel() const { return L_Progress_; }
     QProgressBar* bar() const { return prBar_; }
-    TSpinner* spinner() const { return pnl_Rt_; }
+    Spinner* spinner() const { return pnl_Rt_; }
     QPushButton* cancelButton() const { return Button1_; }
 
 signals:
@@ -49,7 +49,7 @@ private:
     QLabel* L_Desc_ = nullptr;
     QProgressBar* prBar_ = nullptr;
     QLabel* L_Progress_ = nullptr;
-    TSpinner* pnl_Rt_ = nullptr;
+    Spinner* pnl_Rt_ = nullptr;
     QPushButton* Button1_ = nullptr;
 };
 

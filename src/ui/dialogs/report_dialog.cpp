@@ -17,7 +17,7 @@
 
 namespace tidora::ui {
 
-TReportCRForm::TReportCRForm(QWidget* owner) : TCleanerDialog(owner) {
+TReportCRForm::TReportCRForm(QWidget* owner) : CleanerDialog(owner) {
     setObjectName(QStringLiteral("TReportCRForm"));
     MinMaxBtnsVisible(false);
     UseCardClient();
@@ -83,7 +83,7 @@ void TReportCRForm::SetReport(double coefficient, const QString& text) {
 }
 
 void TReportCRForm::showEvent(QShowEvent* event) {
-    TCleanerDialog::showEvent(event);
+    CleanerDialog::showEvent(event);
     if (dl_ParRect.isValid()) {
         AlignFromRect(dl_ParRect);
     }

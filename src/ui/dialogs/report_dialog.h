@@ -13,7 +13,7 @@ class QTimer;
 namespace tidora::ui {
 
 // The report of a finished analysis or cleaning: its text and the run's coefficient.
-class TReportCRForm : public TCleanerDialog {
+class TReportCRForm : public CleanerDialog {
     Q_OBJECT
 
 public:

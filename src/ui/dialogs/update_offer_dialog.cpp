@@ -11,9 +11,9 @@
 
 namespace tidora::ui {
 
-TUpdateOfferForm::TUpdateOfferForm(const frame::TUpdateOffer& offer, QWidget* owner)
-    : TCleanerDialog(owner) {
-    setObjectName(QStringLiteral("TUpdateOfferForm"));
+UpdateOfferForm::UpdateOfferForm(const frame::UpdateOffer& offer, QWidget* owner)
+    : CleanerDialog(owner) {
+    setObjectName(QStringLiteral("UpdateOfferForm"));
     MinMaxBtnsVisible(false);
     UseCardClient();
     SetResized(false);
@@ -55,10 +55,10 @@ TUpdateOfferForm::TUpdateOfferForm(const frame::TUpdateOffer& offer, QWidget* ow
     setCancelResult(3);
 }
 
-frame::TOfferAnswer ShowUpdateOffer(const frame::TUpdateOffer& offer) {
+frame::OfferAnswer ShowUpdateOffer(const frame::UpdateOffer& offer) {
     // The offer stands over whatever window is active, or alone on the desktop.
-    TUpdateOfferForm dialog(offer, QApplication::activeWindow());
-    frame::TOfferAnswer answer;
+    UpdateOfferForm dialog(offer, QApplication::activeWindow());
+    frame::OfferAnswer answer;
     answer.button = dialog.exec();
     answer.skipVersion = dialog.skipBox()->isChecked();
     return answer;

@@ -12,11 +12,11 @@ namespace tidora::ui {
 // The offer of a newer version: its version line and list of changes, the box that skips this
 // version, and the buttons to the download page (result 1) and to cancel (2); the caption's
 // close button and Escape give 3.
-class TUpdateOfferForm : public TCleanerDialog {
+class UpdateOfferForm : public CleanerDialog {
     Q_OBJECT
 
 public:
-    TUpdateOfferForm(const frame::TUpdateOffer& offer, QWidget* owner);
+    UpdateOfferForm(const frame::UpdateOffer& offer, QWidget* owner);
 
     QCheckBox* skipBox() const { return chk_Skip_; }
     QPushButton* downloadButton() const { return btn_Download_; }
@@ -33,6 +33,6 @@ private:
 };
 
 // Shows the offer modally; the box is read whichever way the dialog ends.
-frame::TOfferAnswer ShowUpdateOffer(const frame::TUpdateOffer& offer);
+frame::OfferAnswer ShowUpdateOffer(const frame::UpdateOffer& offer);
 
 }  // namespace tidora::ui

@@ -30,37 +30,37 @@ const QColor kQuestionColor = QColor::fromRgba(0xFF000080);
 
 }  // namespace
 
-void TWindowDialogs::ShowError(const QString& text) {
+void WindowDialogs::ShowError(const QString& text) {
     ask(text, TMessageCRForm::kOKButton, TMessageCRForm::kOKButton, kErrorColor);
 }
 
-void TWindowDialogs::ShowWarning(const QString& text) {
+void WindowDialogs::ShowWarning(const QString& text) {
     ask(text, TMessageCRForm::kOKButton, TMessageCRForm::kOKButton, kErrorColor);
 }
 
-bool TWindowDialogs::Confirm(const QString& text) {
+bool WindowDialogs::Confirm(const QString& text) {
     return ask(text, TMessageCRForm::kOKButton | TMessageCRForm::kCancelButton,
                TMessageCRForm::kCancelButton, kQuestionColor) == TMessageCRForm::kOKButton;
 }
 
-bool TWindowDialogs::AskYesNo(const QString& text) {
+bool WindowDialogs::AskYesNo(const QString& text) {
     return ask(text, TMessageCRForm::kYesButton | TMessageCRForm::kNoButton,
                TMessageCRForm::kNoButton, kQuestionColor) == TMessageCRForm::kYesButton;
 }
 
-void TWindowDialogs::ShowInformation(const QString& caption, const QString& text) {
+void WindowDialogs::ShowInformation(const QString& caption, const QString& text) {
     ShowMessageText(caption, text);
 }
 
-frame::TOfferAnswer TWindowDialogs::OfferUpdate(const frame::TUpdateOffer& offer) {
+frame::OfferAnswer WindowDialogs::OfferUpdate(const frame::UpdateOffer& offer) {
     return ShowUpdateOffer(offer);
 }
 
-void TWindowDialogs::OpenInBrowser(const QString& url) {
+void WindowDialogs::OpenInBrowser(const QString& url) {
     QDesktopServices::openUrl(QUrl(url));
 }
 
-bool TWindowDialogs::AskAnalyticsConsent() {
+bool WindowDialogs::AskAnalyticsConsent() {
     return AskYesNo(QString::fromUtf16(texts::kAnalyticsConsent));
 }
 

@@ -6,14 +6,14 @@ namespace tidora::ui {
 
 // The logic's messages and questions as modal message dialogs over the active window. Questions
 // start with the focus on their cautious answer (Cancel, No), which Escape and closing give too.
-class TWindowDialogs : public frame::UserDialogs {
+class WindowDialogs : public frame::UserDialogs {
 public:
     void ShowError(const QString& text) override;
     void ShowWarning(const QString& text) override;
     bool Confirm(const QString& text) override;
     bool AskYesNo(const QString& text) override;
     void ShowInformation(const QString& caption, const QString& text) override;
-    frame::TOfferAnswer OfferUpdate(const frame::TUpdateOffer& offer) override;
+    frame::OfferAnswer OfferUpdate(const frame::UpdateOffer& offer) override;
     void OpenInBrowser(const QString& url) override;
     bool AskAnalyticsConsent() override;
 };

@@ -23,11 +23,11 @@ int CellTextWidth(const QFontMetrics& metrics, const QString& text) {
     return metrics.horizontalAdvance(text) + 2 * kPaddingX + 1;
 }
 
-TGridCellDelegate::TGridCellDelegate(TGridHelper& helper, QObject* parent)
+GridCellDelegate::GridCellDelegate(TGridHelper& helper, QObject* parent)
     : QStyledItemDelegate(parent), helper_(helper) {}
 
-void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const QRectF cell = option.rect;
     const bool marked = option.state & QStyle::State_Selected;
     painter->save();

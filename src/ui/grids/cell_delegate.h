@@ -13,12 +13,12 @@ int CellTextWidth(const QFontMetrics& metrics, const QString& text);
 
 // Draws every cell of a grid: striped rows, a thin border, the selection, and the content by the
 // style of the column's item in the grid helper (text, check box or a picture from its bytes).
-class TGridCellDelegate : public QStyledItemDelegate {
+class GridCellDelegate : public QStyledItemDelegate {
 public:
     // The role a picture column's bytes come in.
     static constexpr int kBlobRole = Qt::UserRole + 1;
 
-    TGridCellDelegate(TGridHelper& helper, QObject* parent);
+    GridCellDelegate(TGridHelper& helper, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -3,7 +3,7 @@
 namespace tidora::ui {
 
 TColumnHeaderDataItem::TColumnHeaderDataItem() {
-    HeaderTextSettings.HorzAlign = TTextAlign::Center;
+    HeaderTextSettings.HorzAlign = TextAlign::Center;
 }
 
 void TColumnHeaderDataItem::SetMinWidth(double value) {

@@ -12,13 +12,13 @@ constexpr int kArrowRoom = 12;
 
 }  // namespace
 
-TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+GridHeader::GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setHighlightSections(false);
     setAccessibleName(QStringLiteral("Заголовки столбцов"));
 }
 
-QSize TGridHeader::sectionSizeFromContents(int logicalIndex) const {
+QSize GridHeader::sectionSizeFromContents(int logicalIndex) const {
     // As wide as paintSection needs to show the caption whole, with the separator line.
     const QString caption =
         model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
@@ -27,7 +27,7 @@ QSize TGridHeader::sectionSizeFromContents(int logicalIndex) const {
             fontMetrics().height() + 10};
 }
 
-void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     painter->save();
     QLinearGradient shade(rect.topLeft(), rect.bottomLeft());
     shade.setColorAt(0, QColor(0xE7, 0xEB, 0xEE));

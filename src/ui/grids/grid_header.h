@@ -6,9 +6,9 @@ namespace tidora::ui {
 
 // A grid's header drawn by us: each caption shortened with an ellipsis to its column, and the
 // sort arrow (down for ascending, up for descending) at the column's right.
-class TGridHeader : public QHeaderView {
+class GridHeader : public QHeaderView {
 public:
-    explicit TGridHeader(QWidget* parent);
+    explicit GridHeader(QWidget* parent);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

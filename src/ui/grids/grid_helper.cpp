@@ -111,11 +111,10 @@ void TGridHelper::AssignColumnsHomeWidths() {
 void TGridHelper::AssignColumnTextSettings() {
     // The header of a grid has one alignment for all its captions.
     if (!items_.empty()) {
-        const TTextAlign a = items_.front().HeaderTextSettings.HorzAlign;
-        header().setDefaultAlignment(a == TTextAlign::Center ? Qt::AlignCenter
-                                     : a == TTextAlign::Trailing
-                                         ? Qt::AlignRight | Qt::AlignVCenter
-                                         : Qt::AlignLeft | Qt::AlignVCenter);
+        const TextAlign a = items_.front().HeaderTextSettings.HorzAlign;
+        header().setDefaultAlignment(a == TextAlign::Center     ? Qt::AlignCenter
+                                     : a == TextAlign::Trailing ? Qt::AlignRight | Qt::AlignVCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
 

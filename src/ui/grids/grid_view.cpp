@@ -10,9 +10,9 @@
 
 namespace tidora::ui {
 
-TGridView::TGridView(const QString& name, const QString& accessibleName, QWidget* parent)
+GridView::GridView(const QString& name, const QString& accessibleName, QWidget* parent)
     : QTableView(parent) {
-    setHorizontalHeader(new TGridHeader(this));
+    setHorizontalHeader(new GridHeader(this));
     setCornerButtonEnabled(false);
     setObjectName(name);
     setAccessibleName(accessibleName);
@@ -27,11 +27,11 @@ TGridView::TGridView(const QString& name, const QString& accessibleName, QWidget
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     helper_ = new TGridHelper(*this);
-    setItemDelegate(new TGridCellDelegate(*helper_, this));
+    setItemDelegate(new GridCellDelegate(*helper_, this));
 }
 
-void TGridView::setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex) {
-    for (const TColumnLimits& c : columns) {
+void GridView::setColumns(std::initializer_list<ColumnLimits> columns, int rubberIndex) {
+    for (const ColumnLimits& c : columns) {
         TColumnHeaderDataItem& item = helper_->AddItem(c.minWidth, c.maxWidth, c.homeWidth);
         item.CellTextSettings.HorzAlign = c.cells;
         item.FitToContent = c.fitsContent;
@@ -39,11 +39,11 @@ void TGridView::setColumns(std::initializer_list<TColumnLimits> columns, int rub
     helper_->SetRubberIndex(rubberIndex);
 }
 
-void TGridView::setPagedModel(TPagedGridModel* model) {
+void GridView::setPagedModel(PagedGridModel* model) {
     paged_ = model;
     setModel(model);
     const auto fit = [this] { helper_->FitColumnsToContents(); };
-    connect(model, &TPagedGridModel::refreshed, this, [this, fit] {
+    connect(model, &PagedGridModel::refreshed, this, [this, fit] {
         fetchIfAtEnd();
         fit();
     });
@@ -52,7 +52,7 @@ void TGridView::setPagedModel(TPagedGridModel* model) {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, fit);
 }
 
-void TGridView::fetchIfAtEnd() {
+void GridView::fetchIfAtEnd() {
     const int last = paged_->rowCount() - 1;
     if (last < 0 || !paged_->canFetchMore(QModelIndex())) {
         return;

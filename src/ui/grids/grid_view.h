@@ -9,28 +9,28 @@
 namespace tidora::ui {
 
 class TGridHelper;
-class TPagedGridModel;
+class PagedGridModel;
 
 // One column's width limits and start width, how its cells align, and whether it takes the
 // width its content needs (for short content) instead of its start width.
-struct TColumnLimits {
+struct ColumnLimits {
     double minWidth;
     double maxWidth;
     double homeWidth;
-    TTextAlign cells = TTextAlign::Leading;
+    TextAlign cells = TextAlign::Leading;
     bool fitsContent = false;
 };
 
 // A read-only grid of rows with its grid helper and cell drawing: whole rows are selected, the
 // keyboard moves through it and Tab leaves it.
-class TGridView : public QTableView {
+class GridView : public QTableView {
 public:
-    TGridView(const QString& name, const QString& accessibleName, QWidget* parent = nullptr);
+    GridView(const QString& name, const QString& accessibleName, QWidget* parent = nullptr);
 
     // Column n gets the n-th limits; the rubber column takes the free width. Columns are fitted
     // to their captions and the rows in view whenever rows come, change or scroll into view.
-    void setColumns(std::initializer_list<TColumnLimits> columns, int rubberIndex);
-    void setPagedModel(TPagedGridModel* model);
+    void setColumns(std::initializer_list<ColumnLimits> columns, int rubberIndex);
+    void setPagedModel(PagedGridModel* model);
     TGridHelper& helper() const { return *helper_; }
 
 private:
@@ -38,7 +38,7 @@ private:
     void fetchIfAtEnd();
 
     TGridHelper* helper_ = nullptr;
-    TPagedGridModel* paged_ = nullptr;
+    PagedGridModel* paged_ = nullptr;
 };
 
 }  // namespace tidora::ui

@@ -5,25 +5,25 @@
 
 namespace tidora::ui {
 
-TPagedGridModel::TPagedGridModel(std::vector<TGridColumn> columns,
-                                 std::unique_ptr<TGridRowSource> source, QObject* parent)
+PagedGridModel::PagedGridModel(std::vector<GridColumn> columns,
+                               std::unique_ptr<GridRowSource> source, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), source_(std::move(source)) {
     total_ = source_->RowCount();
 }
 
-int TPagedGridModel::rowCount(const QModelIndex& parent) const {
+int PagedGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(loaded_);
 }
 
-int TPagedGridModel::columnCount(const QModelIndex& parent) const {
+int PagedGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-bool TPagedGridModel::canFetchMore(const QModelIndex& parent) const {
+bool PagedGridModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && loaded_ < total_ && loaded_ < INT_MAX;
 }
 
-void TPagedGridModel::fetchMore(const QModelIndex& parent) {
+void PagedGridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) {
         return;
     }
@@ -33,7 +33,7 @@ void TPagedGridModel::fetchMore(const QModelIndex& parent) {
     endInsertRows();
 }
 
-void TPagedGridModel::Refresh() {
+void PagedGridModel::Refresh() {
     const int64_t total = source_->RowCount();
     cache_.clear();
     if (total < loaded_) {
@@ -55,7 +55,7 @@ void TPagedGridModel::Refresh() {
     emit refreshed();
 }
 
-int64_t TPagedGridModel::CachedRows() const {
+int64_t PagedGridModel::CachedRows() const {
     int64_t rows = 0;
     for (const Page& page : cache_) {
         rows += static_cast<int64_t>(page.rows.size());
@@ -63,7 +63,7 @@ int64_t TPagedGridModel::CachedRows() const {
     return rows;
 }
 
-const QVariantList* TPagedGridModel::row(int64_t r) const {
+const QVariantList* PagedGridModel::row(int64_t r) const {
     const int64_t pageIndex = r / kPageRows;
     auto it = std::find_if(cache_.begin(), cache_.end(),
                            [&](const Page& p) { return p.index == pageIndex; });
@@ -81,7 +81,7 @@ const QVariantList* TPagedGridModel::row(int64_t r) const {
     return offset < it->rows.size() ? &it->rows[offset] : nullptr;
 }
 
-QVariant TPagedGridModel::data(const QModelIndex& index, int role) const {
+QVariant PagedGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= loaded_ ||
         (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)) {
         return {};
@@ -97,7 +97,7 @@ QVariant TPagedGridModel::data(const QModelIndex& index, int role) const {
     return value;
 }
 
-QVariant TPagedGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant PagedGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 ||
         section >= static_cast<int>(columns_.size()) ||
         (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {

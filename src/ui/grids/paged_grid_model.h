@@ -13,14 +13,14 @@ namespace tidora::ui {
 
 // Where a grid's rows come from: how many there are as of the store's last read, and a page of
 // them as the cells' display values in column order.
-class TGridRowSource {
+class GridRowSource {
 public:
-    virtual ~TGridRowSource() = default;
+    virtual ~GridRowSource() = default;
     virtual int64_t RowCount() = 0;
     virtual std::vector<QVariantList> Page(int64_t offset, int64_t limit) = 0;
 };
 
-struct TGridColumn {
+struct GridColumn {
     QString field;
     QString caption;
 };
@@ -28,15 +28,15 @@ struct TGridColumn {
 // A grid's rows, read from the store page by page as the grid needs them: the grid learns of
 // more rows as it scrolls to its end (canFetchMore, fetchMore), and only the few pages last drawn
 // are kept, so a grid of 100 000 findings holds a few hundred of them at a time.
-class TPagedGridModel : public QAbstractTableModel {
+class PagedGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     static constexpr int kPageRows = 200;
     static constexpr size_t kCachedPages = 6;
 
-    TPagedGridModel(std::vector<TGridColumn> columns, std::unique_ptr<TGridRowSource> source,
-                    QObject* parent = nullptr);
+    PagedGridModel(std::vector<GridColumn> columns, std::unique_ptr<GridRowSource> source,
+                   QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -59,8 +59,8 @@ signals:
 private:
     const QVariantList* row(int64_t r) const;
 
-    std::vector<TGridColumn> columns_;
-    std::unique_ptr<TGridRowSource> source_;
+    std::vector<GridColumn> columns_;
+    std::unique_ptr<GridRowSource> source_;
     int64_t total_ = 0;
     int64_t loaded_ = 0;
     struct Page {

@@ -22,9 +22,9 @@ QString dateTimeText(const QDateTime& moment) {
                                        diagnostics::longTimeFormat(locale));
 }
 
-std::vector<TGridColumn> columnsOf(stores::TGridView view,
-                                   std::initializer_list<const char*> fields) {
-    std::vector<TGridColumn> columns;
+std::vector<GridColumn> columnsOf(stores::GridKind view,
+                                  std::initializer_list<const char*> fields) {
+    std::vector<GridColumn> columns;
     for (const char* field : fields) {
         const QString name = QString::fromLatin1(field);
         columns.push_back({name, stores::GridColumnCaption(view, name)});
@@ -34,7 +34,7 @@ std::vector<TGridColumn> columnsOf(stores::TGridView view,
 
 // One of the working database's views: its count and pages, and the cells of one of its rows.
 template <class Row>
-class ViewSource : public TGridRowSource {
+class ViewSource : public GridRowSource {
 public:
     using Cells = QVariantList (*)(const Row&);
     ViewSource(stores::TBasedata_DM& db, bool (stores::TBasedata_DM::*open)() const,
@@ -58,19 +58,19 @@ private:
     Cells cells_;
 };
 
-QVariantList fileCells(const stores::TFileRow& r) {
+QVariantList fileCells(const stores::FileRow& r) {
     return {QVariant::fromValue<qint64>(r.ID), r.NAME, r.SIZESTR,
             dateTimeText(diagnostics::dateTimeFromDays(r.DATE)),
             stores::FDQuery_SELFilesSTATEGetText(r.STATE)};
 }
 
-QVariantList regCells(const stores::TRegRow& r) {
+QVariantList regCells(const stores::RegRow& r) {
     return {QVariant::fromValue<qint64>(r.ID), r.HKSTR, r.NAME, r.VALUE,
             stores::FDQuery_SELRegsSTATEGetText(r.STATE)};
 }
 
 // The history keeps at most 999 entries, read whole by the store; pages are cut from them.
-class HistorySource : public TGridRowSource {
+class HistorySource : public GridRowSource {
 public:
     explicit HistorySource(stores::THistorybaseDM& history) : history_(history) {}
     int64_t RowCount() override {
@@ -80,9 +80,9 @@ public:
     }
     std::vector<QVariantList> Page(int64_t offset, int64_t limit) override {
         std::vector<QVariantList> rows;
-        const std::vector<stores::THistoryRow>& all = history_.HistoryViewRows();
+        const std::vector<stores::HistoryRow>& all = history_.HistoryViewRows();
         for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(all.size()); ++i) {
-            const stores::THistoryRow& r = all[static_cast<size_t>(i)];
+            const stores::HistoryRow& r = all[static_cast<size_t>(i)];
             QString date = dateTimeText(
                 QDateTime::fromString(r.DT, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
             rows.push_back({QVariant::fromValue<qint64>(r.NUM), date.isEmpty() ? r.DT : date,
@@ -100,31 +100,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TPagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db) {
-    return std::make_unique<TPagedGridModel>(
-        columnsOf(stores::TGridView::Files, {"ID", "NAME", "SIZESTR", "DATE", "STATE"}),
-        std::make_unique<ViewSource<stores::TFileRow>>(
+std::unique_ptr<PagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db) {
+    return std::make_unique<PagedGridModel>(
+        columnsOf(stores::GridKind::Files, {"ID", "NAME", "SIZESTR", "DATE", "STATE"}),
+        std::make_unique<ViewSource<stores::FileRow>>(
             db, &stores::TBasedata_DM::IsFilesViewOpen, &stores::TBasedata_DM::FilesViewRowCount,
             &stores::TBasedata_DM::FilesViewPage, &fileCells));
 }
 
-std::unique_ptr<TPagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db) {
-    return std::make_unique<TPagedGridModel>(
-        columnsOf(stores::TGridView::Registry, {"ID", "HKSTR", "NAME", "VALUE", "STATE"}),
-        std::make_unique<ViewSource<stores::TRegRow>>(
+std::unique_ptr<PagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db) {
+    return std::make_unique<PagedGridModel>(
+        columnsOf(stores::GridKind::Registry, {"ID", "HKSTR", "NAME", "VALUE", "STATE"}),
+        std::make_unique<ViewSource<stores::RegRow>>(
             db, &stores::TBasedata_DM::IsRegsViewOpen, &stores::TBasedata_DM::RegsViewRowCount,
             &stores::TBasedata_DM::RegsViewPage, &regCells));
 }
 
-std::unique_ptr<TPagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history) {
-    std::vector<TGridColumn> columns;
+std::unique_ptr<PagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history) {
+    std::vector<GridColumn> columns;
     for (const char* field : {"NUM", "DT", "F_COUNT", "R_COUNT", "F_SIZESTR", "ACT_DESC",
                               "RES_DESC", "DELAYSTR", "R_REGIME_DESC", "ALL_S", "APP_VERSION"}) {
         const QString name = QString::fromLatin1(field);
         columns.push_back({name, stores::HistoryColumnCaption(name)});
     }
-    return std::make_unique<TPagedGridModel>(std::move(columns),
-                                             std::make_unique<HistorySource>(history));
+    return std::make_unique<PagedGridModel>(std::move(columns),
+                                            std::make_unique<HistorySource>(history));
 }
 
 }  // namespace tidora::ui

@@ -14,8 +14,8 @@ namespace tidora::ui {
 
 // The result grids over the working database's views, and the history grid over the history's:
 // the columns the window shows, with the views' captions and display texts.
-std::unique_ptr<TPagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db);
-std::unique_ptr<TPagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db);
-std::unique_ptr<TPagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history);
+std::unique_ptr<PagedGridModel> MakeFilesGridModel(stores::TBasedata_DM& db);
+std::unique_ptr<PagedGridModel> MakeRegsGridModel(stores::TBasedata_DM& db);
+std::unique_ptr<PagedGridModel> MakeHistoryGridModel(stores::THistorybaseDM& history);
 
 }  // namespace tidora::ui

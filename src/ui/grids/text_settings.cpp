@@ -8,22 +8,22 @@ namespace tidora::ui {
 
 namespace {
 
-Qt::Alignment horizontal(TTextAlign a) {
+Qt::Alignment horizontal(TextAlign a) {
     switch (a) {
-        case TTextAlign::Center:
+        case TextAlign::Center:
             return Qt::AlignHCenter;
-        case TTextAlign::Trailing:
+        case TextAlign::Trailing:
             return Qt::AlignRight;
         default:
             return Qt::AlignLeft;
     }
 }
 
-Qt::Alignment vertical(TTextAlign a) {
+Qt::Alignment vertical(TextAlign a) {
     switch (a) {
-        case TTextAlign::Leading:
+        case TextAlign::Leading:
             return Qt::AlignTop;
-        case TTextAlign::Trailing:
+        case TextAlign::Trailing:
             return Qt::AlignBottom;
         default:
             return Qt::AlignVCenter;
@@ -45,7 +45,7 @@ void TTextSettingsW::FillText(QPainter& painter, const QRectF& bounds, const QSt
     painter.restore();
 }
 
-QRectF BlobPictureRect(const QRectF& bounds, QSizeF picture, TTextAlign horzAlign) {
+QRectF BlobPictureRect(const QRectF& bounds, QSizeF picture, TextAlign horzAlign) {
     if (picture.width() <= 0 || picture.height() <= 0) {
         return {};
     }
@@ -57,9 +57,9 @@ QRectF BlobPictureRect(const QRectF& bounds, QSizeF picture, TTextAlign horzAlig
         height = width / ratio;
     }
     double left = bounds.left() + (bounds.width() - width) / 2;
-    if (horzAlign == TTextAlign::Leading) {
+    if (horzAlign == TextAlign::Leading) {
         left = bounds.left();
-    } else if (horzAlign == TTextAlign::Trailing) {
+    } else if (horzAlign == TextAlign::Trailing) {
         left = bounds.right() - width;
     }
     return QRectF(left, bounds.top(), width, height);

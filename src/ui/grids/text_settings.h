@@ -11,14 +11,14 @@ class QPainter;
 
 namespace tidora::ui {
 
-enum class TTextAlign { Center, Leading, Trailing };
+enum class TextAlign { Center, Leading, Trailing };
 
 // How a column's cells (or its header) are drawn: alignment, wrapping and trimming of text,
 // where a picture sits, and the check box.
 struct TTextSettingsW {
     QColor FontColor = QColor(0x26, 0x27, 0x32);
-    TTextAlign HorzAlign = TTextAlign::Leading;
-    TTextAlign VertAlign = TTextAlign::Center;
+    TextAlign HorzAlign = TextAlign::Leading;
+    TextAlign VertAlign = TextAlign::Center;
     bool WordWrap = false;
     bool Trimming = true;  // by character, with an ellipsis
 
@@ -33,7 +33,7 @@ struct TTextSettingsW {
 
 // Where a picture goes in the bounds: as high as the bounds, or as wide when that is too wide
 // (then at the top), placed horizontally by the alignment.
-QRectF BlobPictureRect(const QRectF& bounds, QSizeF picture, TTextAlign horzAlign);
+QRectF BlobPictureRect(const QRectF& bounds, QSizeF picture, TextAlign horzAlign);
 // The check box's square for the bounds.
 QRectF CheckSquare(const QRectF& bounds);
 // Whether a check cell's value reads as ticked: numbers when not 0; texts unless they read "false"

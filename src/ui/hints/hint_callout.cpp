@@ -8,9 +8,9 @@
 
 namespace tidora::ui {
 
-TCalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize, int maxHintWidth,
-                               QSize client, bool hMirror, bool vMirror) {
-    TCalloutPlacement p;
+CalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize, int maxHintWidth,
+                              QSize client, bool hMirror, bool vMirror) {
+    CalloutPlacement p;
     double w = std::max(textWidth + 16, 100.0);
     int height = 35;
     if (w > maxHintWidth) {
@@ -29,7 +29,7 @@ TCalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize,
         } else if (oldLeft < client.width() - 5) {
             p.pointerOffset = oldLeft - newLeft - 5;
         } else {
-            p.pointerOffset = width - THintCallout::kPointerWidth - 6;
+            p.pointerOffset = width - HintCallout::kPointerWidth - 6;
         }
         p.rect.moveLeft(newLeft);
     }
@@ -40,7 +40,7 @@ TCalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize,
     return p;
 }
 
-THintCallout::THintCallout(QWidget* parent) : QWidget(parent) {
+HintCallout::HintCallout(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CallHint"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     Lab_ = new QLabel(this);
@@ -50,7 +50,7 @@ THintCallout::THintCallout(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void THintCallout::setFill(QColor fill) {
+void HintCallout::setFill(QColor fill) {
     fill_ = fill;
     // Light text on a dark fill, dark text on a light one.
     QPalette palette = Lab_->palette();
@@ -60,7 +60,7 @@ void THintCallout::setFill(QColor fill) {
     update();
 }
 
-void THintCallout::place(const TCalloutPlacement& placement) {
+void HintCallout::place(const CalloutPlacement& placement) {
     placement_ = placement;
     setGeometry(placement.rect);
     // The label's margins leave room for the pointer on its side.
@@ -69,7 +69,7 @@ void THintCallout::place(const TCalloutPlacement& placement) {
     Lab_->setGeometry(QRect(QPoint(0, 0), placement.rect.size()).adjusted(8, top, -5, -bottom));
 }
 
-void THintCallout::paintEvent(QPaintEvent*) {
+void HintCallout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF whole = QRectF(rect()).adjusted(1, 1, -3, -3);

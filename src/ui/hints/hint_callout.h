@@ -12,7 +12,7 @@ namespace tidora::ui {
 
 // Where a hint's callout goes and how big it is: below its control, as wide as its text (at
 // least 100), growing in height instead beyond the widest hint, kept inside the window.
-struct TCalloutPlacement {
+struct CalloutPlacement {
     QRect rect;
     int pointerOffset = 8;
     bool pointerBottom = false;  // the callout went above its control
@@ -20,20 +20,20 @@ struct TCalloutPlacement {
 
 // anchor: below the control's left edge, in the window's coordinates; textWidth in the label's
 // font; fontSize: that font's size; client: the window's size.
-TCalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize, int maxHintWidth,
-                               QSize client, bool hMirror, bool vMirror);
+CalloutPlacement PlaceCallout(QPoint anchor, double textWidth, double fontSize, int maxHintWidth,
+                              QSize client, bool hMirror, bool vMirror);
 
 // A rounded box with a pointer towards its control, a soft shadow and a label.
-class THintCallout : public QWidget {
+class HintCallout : public QWidget {
 public:
     static constexpr int kPointerWidth = 16;
     static constexpr int kPointerHeight = 8;
 
-    explicit THintCallout(QWidget* parent);
+    explicit HintCallout(QWidget* parent);
 
     QLabel* label() const { return Lab_; }
     void setFill(QColor fill);
-    void place(const TCalloutPlacement& placement);
+    void place(const CalloutPlacement& placement);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +41,7 @@ protected:
 private:
     QLabel* Lab_ = nullptr;
     QColor fill_ = QColor::fromRgba(0xFFF5F5DC);
-    TCalloutPlacement placement_;
+    CalloutPlacement placement_;
 };
 
 }  // namespace tidora::ui

@@ -81,7 +81,7 @@ bool TwHintManager::eventFilter(QObject* watched, QEvent* event) {
 void TwHintManager::HintMouseEnter(QWidget* control) {
     QWidget* window = control->window();
     if (!CallHint_) {
-        CallHint_ = new THintCallout(window);
+        CallHint_ = new HintCallout(window);
         CallHint_->setFill(fill_);
     } else if (CallHint_->parentWidget() != window) {
         CallHint_->setParent(window);

@@ -45,7 +45,7 @@ public:
     bool CalloutVisible() const;
     // How long the callout stays for the text it holds.
     int ShowingTime() const;
-    THintCallout* callout() const { return CallHint_; }
+    HintCallout* callout() const { return CallHint_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +56,7 @@ private:
     int FMaxHintWidth = 200;
     QColor fill_ = QColor::fromRgba(0xFFF5F5DC);
     QHash<const QWidget*, QString> hints_;
-    QPointer<THintCallout> CallHint_;
+    QPointer<HintCallout> CallHint_;
     QTimer FTT;
 };
 

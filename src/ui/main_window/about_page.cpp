@@ -64,8 +64,8 @@ private:
 
 }  // namespace
 
-TAboutPage::TAboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
-                       QWidget* parent)
+AboutPage::AboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
+                     QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_About"));
     auto* layout = new QHBoxLayout(this);
@@ -103,7 +103,7 @@ TAboutPage::TAboutPage(app::THCRForm& controller, const QString& version, const 
                                QStringLiteral("</a>"));
     L_AboutLinks_App_->setCursor(Qt::PointingHandCursor);
     connect(L_AboutLinks_App_, &QLabel::linkActivated, this, [this] {
-        if (app::TNetworkServices* network = controller_.Network()) {
+        if (app::NetworkServices* network = controller_.Network()) {
             network->OpenProductPage();
         }
     });
@@ -122,7 +122,7 @@ TAboutPage::TAboutPage(app::THCRForm& controller, const QString& version, const 
     layout->addLayout(texts, 1);
 }
 
-QGroupBox* TAboutPage::makeServiceBox() {
+QGroupBox* AboutPage::makeServiceBox() {
     auto* box = new QGroupBox(QString::fromUtf16(texts::kServiceBox), this);
     box->setObjectName(QStringLiteral("GroupBox_TestData"));
     auto* layout = new QVBoxLayout(box);
@@ -156,7 +156,7 @@ QGroupBox* TAboutPage::makeServiceBox() {
     return box;
 }
 
-void TAboutPage::replaceMailData() {
+void AboutPage::replaceMailData() {
     QString text = Memo_TestMailData_->toPlainText();
     if (text.trimmed() == QLatin1String("none")) {
         return;
@@ -164,13 +164,13 @@ void TAboutPage::replaceMailData() {
     text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     text = text.trimmed();
     if (!text.isEmpty()) {
-        if (app::TNetworkServices* network = controller_.Network()) {
+        if (app::NetworkServices* network = controller_.Network()) {
             network->SaveNewMailData(text, true);
         }
     }
 }
 
-bool TAboutPage::eventFilter(QObject* watched, QEvent* event) {
+bool AboutPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == img_AboutIcon_ && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton && press->modifiers() == Qt::ShiftModifier) {

@@ -17,10 +17,10 @@ namespace tidora::ui {
 // product site (shown when an update host is configured) and the service box, which a right click
 // on the icon with Shift shows and hides: a test error, a test event, and the crash-report mail
 // parameters.
-class TAboutPage : public QWidget {
+class AboutPage : public QWidget {
 public:
-    TAboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
-               QWidget* parent = nullptr);
+    AboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
+              QWidget* parent = nullptr);
 
     QLabel* versionLabel() const { return Label_AboutVersion_; }
     QLabel* noticeLabel() const { return Label_AboutCR_; }

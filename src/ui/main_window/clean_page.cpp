@@ -49,7 +49,7 @@ QString text(const char16_t* t) {
 
 }  // namespace
 
-TCleanPage::TCleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget* parent)
+CleanPage::CleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_Clean"));
     adf_Analyze_ = new QAction(text(texts::kAnalyze), this);
@@ -58,9 +58,9 @@ TCleanPage::TCleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget*
     adf_Break_->setShortcut(Qt::Key_Escape);
     adf_Break_->setShortcutContext(Qt::WindowShortcut);
     addAction(adf_Break_);
-    connect(adf_Analyze_, &QAction::triggered, this, &TCleanPage::adf_AnalyzeExecute);
-    connect(adf_Clean_, &QAction::triggered, this, &TCleanPage::adf_CleanExecute);
-    connect(adf_Break_, &QAction::triggered, this, &TCleanPage::adf_BreakExecute);
+    connect(adf_Analyze_, &QAction::triggered, this, &CleanPage::adf_AnalyzeExecute);
+    connect(adf_Clean_, &QAction::triggered, this, &CleanPage::adf_CleanExecute);
+    connect(adf_Break_, &QAction::triggered, this, &CleanPage::adf_BreakExecute);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
@@ -97,13 +97,13 @@ TCleanPage::TCleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget*
 
     auto* update = new QTimer(this);
     update->setInterval(100);
-    connect(update, &QTimer::timeout, this, &TCleanPage::updateActions);
+    connect(update, &QTimer::timeout, this, &CleanPage::updateActions);
     update->start();
 }
 
-TCleanPage::~TCleanPage() = default;
+CleanPage::~CleanPage() = default;
 
-QWidget* TCleanPage::makeRegimes(TwHintManager& hints) {
+QWidget* CleanPage::makeRegimes(TwHintManager& hints) {
     auto* box = new QWidget(this);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(box);
@@ -140,11 +140,11 @@ QWidget* TCleanPage::makeRegimes(TwHintManager& hints) {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    connect(regimeButtons_, &QButtonGroup::idClicked, this, &TCleanPage::sbc_QuickClick);
+    connect(regimeButtons_, &QButtonGroup::idClicked, this, &CleanPage::sbc_QuickClick);
     return box;
 }
 
-QWidget* TCleanPage::makeProgressArea() {
+QWidget* CleanPage::makeProgressArea() {
     lyt_CleanProgress_ = new QWidget(this);
     lyt_CleanProgress_->setObjectName(QStringLiteral("lyt_CleanProgress"));
     auto* layout = new QGridLayout(lyt_CleanProgress_);
@@ -160,11 +160,11 @@ QWidget* TCleanPage::makeProgressArea() {
     L_CleanProgress_ = new QLabel(lyt_CleanProgress_);
     L_CleanProgress_->setObjectName(QStringLiteral("L_CleanProgress"));
     L_CleanProgress_->setAlignment(Qt::AlignCenter);
-    Image_Progress_ = new TSpinner(lyt_CleanProgress_, 28);
+    Image_Progress_ = new Spinner(lyt_CleanProgress_, 28);
     Image_Progress_->setObjectName(QStringLiteral("Image_Progress"));
-    L_CLeanP1_ = new TElidedLabel(lyt_CleanProgress_);
+    L_CLeanP1_ = new ElidedLabel(lyt_CleanProgress_);
     L_CLeanP1_->setObjectName(QStringLiteral("L_CLeanP1"));
-    L_CleanP2_ = new TElidedLabel(lyt_CleanProgress_, Qt::ElideMiddle);
+    L_CleanP2_ = new ElidedLabel(lyt_CleanProgress_, Qt::ElideMiddle);
     L_CleanP2_->setObjectName(QStringLiteral("L_CleanP2"));
     layout->addWidget(prBarCleaning_, 0, 0);
     layout->addWidget(L_CleanProgress_, 0, 0, Qt::AlignCenter);
@@ -175,7 +175,7 @@ QWidget* TCleanPage::makeProgressArea() {
     return lyt_CleanProgress_;
 }
 
-QWidget* TCleanPage::makeCategoryLists() {
+QWidget* CleanPage::makeCategoryLists() {
     tbc_Lists_ = new QTabWidget(this);
     tbc_Lists_->setObjectName(QStringLiteral("tbc_Lists"));
     lst_CFiles_ = new QListWidget(tbc_Lists_);
@@ -188,19 +188,19 @@ QWidget* TCleanPage::makeCategoryLists() {
     tbc_Lists_->addTab(lst_CReg_, text(texts::kTabRegistry));
     for (QListWidget* list : {lst_CFiles_, lst_CReg_}) {
         list->setUniformItemSizes(true);
-        connect(list, &QListWidget::itemChanged, this, &TCleanPage::DoCleanItemClick);
+        connect(list, &QListWidget::itemChanged, this, &CleanPage::DoCleanItemClick);
     }
     return tbc_Lists_;
 }
 
-QWidget* TCleanPage::makeResultGrids() {
+QWidget* CleanPage::makeResultGrids() {
     tbc_Result_ = new QTabWidget(this);
     tbc_Result_->setObjectName(QStringLiteral("tbc_Result"));
     stores::TBasedata_DM& db = controller_.WorkingDatabase();
-    grd_CFiles_ = new TGridView(QStringLiteral("grd_CFiles"), text(texts::kNameFoundFiles));
+    grd_CFiles_ = new GridView(QStringLiteral("grd_CFiles"), text(texts::kNameFoundFiles));
     // The paths take the width the short columns leave; a long value shortens instead of
     // pushing the key's path out of view.
-    const TTextAlign leading = TTextAlign::Leading;
+    const TextAlign leading = TextAlign::Leading;
     const bool fit = true;
     grd_CFiles_->setColumns({{14, 60, 32, leading, fit},
                              {70, 1200, 110},
@@ -210,7 +210,7 @@ QWidget* TCleanPage::makeResultGrids() {
                             1);
     filesModel_ = MakeFilesGridModel(db);
     grd_CFiles_->setPagedModel(filesModel_.get());
-    grd_CRegs_ = new TGridView(QStringLiteral("grd_CRegs"), text(texts::kNameFoundRegistry));
+    grd_CRegs_ = new GridView(QStringLiteral("grd_CRegs"), text(texts::kNameFoundRegistry));
     grd_CRegs_->setColumns({{16, 60, 32, leading, fit},
                             {40, 65, 45, leading, fit},
                             {55, 1200, 100},
@@ -225,7 +225,7 @@ QWidget* TCleanPage::makeResultGrids() {
     return tbc_Result_;
 }
 
-QWidget* TCleanPage::makeButtons() {
+QWidget* CleanPage::makeButtons() {
     auto* box = new QWidget(this);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -239,28 +239,28 @@ QWidget* TCleanPage::makeButtons() {
     return box;
 }
 
-QLabel* TCleanPage::percentLabel() const {
+QLabel* CleanPage::percentLabel() const {
     return L_CleanProgress_;
 }
 
-QLabel* TCleanPage::progressLine1() const {
+QLabel* CleanPage::progressLine1() const {
     return L_CLeanP1_;
 }
 
-QLabel* TCleanPage::progressLine2() const {
+QLabel* CleanPage::progressLine2() const {
     return L_CleanP2_;
 }
 
-QToolButton* TCleanPage::regimeButton(int regime) const {
+QToolButton* CleanPage::regimeButton(int regime) const {
     return qobject_cast<QToolButton*>(regimeButtons_->button(regime));
 }
 
-int TCleanPage::PressedRegime() const {
+int CleanPage::PressedRegime() const {
     const int pressed = regimeButtons_->checkedId();
     return pressed > 0 ? pressed : 2;
 }
 
-void TCleanPage::FillCleanLists(bool aFillFlag) {
+void CleanPage::FillCleanLists(bool aFillFlag) {
     engine::TCleanGroup* group = controller_.CurrCGroup();
     const QSignalBlocker filesQuiet(lst_CFiles_);
     const QSignalBlocker regQuiet(lst_CReg_);
@@ -291,7 +291,7 @@ void TCleanPage::FillCleanLists(bool aFillFlag) {
 
 // A changed category makes the selection the user's own: the regime it matches is pressed, and
 // the lists show what the group now holds.
-void TCleanPage::DoCleanItemClick(QListWidgetItem* item) {
+void CleanPage::DoCleanItemClick(QListWidgetItem* item) {
     engine::TCleanGroup* group = controller_.CurrCGroup();
     const int id = item->data(kItemIdRole).toInt();
     diagnostics::LevelMark(wLVL_DFORM_ITEM, "DoCleanItemClick", id);
@@ -314,14 +314,14 @@ void TCleanPage::DoCleanItemClick(QListWidgetItem* item) {
 }
 
 // A selection of the user's own (0) is the user's regime; the full regime's twin (10) is full.
-void TCleanPage::pressRegimeButton(int regime) {
+void CleanPage::pressRegimeButton(int regime) {
     const int tag = regime == 0 ? 4 : regime == 10 ? 3 : regime;
     if (QAbstractButton* button = regimeButtons_->button(tag)) {
         button->setChecked(true);
     }
 }
 
-void TCleanPage::sbc_QuickClick(int regime) {
+void CleanPage::sbc_QuickClick(int regime) {
     frame::TwiniSettings& ini = controller_.Environment().Ini();
     ini.WriteInteger("CLEANING", "Regime", regime);
     // The categories follow the button even when the choice cannot be stored.
@@ -331,7 +331,7 @@ void TCleanPage::sbc_QuickClick(int regime) {
     pressRegimeButton(regime);
 }
 
-void TCleanPage::ApplySavedCleanRegime() {
+void CleanPage::ApplySavedCleanRegime() {
     const int regime = controller_.Environment().Ini().ReadInteger("CLEANING", "Regime", 2);
     if (regimeButtons_->button(regime)) {
         sbc_QuickClick(regime);
@@ -341,14 +341,14 @@ void TCleanPage::ApplySavedCleanRegime() {
     tbc_Lists_->setCurrentIndex(0);
 }
 
-bool TCleanPage::anyBusy() const {
+bool CleanPage::anyBusy() const {
     return adf_Analyze_->data().toBool() || adf_Clean_->data().toBool() ||
            adf_Break_->data().toBool();
 }
 
 // The mark keeps a second press from starting another run while this one starts; it clears
 // after the pause without holding the window up.
-void TCleanPage::markBusy(QAction* action, int pauseMs) {
+void CleanPage::markBusy(QAction* action, int pauseMs) {
     action->setData(true);
     QTimer::singleShot(pauseMs, this, [this, action] {
         action->setData(false);
@@ -356,15 +356,15 @@ void TCleanPage::markBusy(QAction* action, int pauseMs) {
     });
 }
 
-void TCleanPage::adf_AnalyzeExecute() {
+void CleanPage::adf_AnalyzeExecute() {
     startRun(adf_Analyze_, 80, false);
 }
 
-void TCleanPage::adf_CleanExecute() {
+void CleanPage::adf_CleanExecute() {
     startRun(adf_Clean_, 1120, true);
 }
 
-void TCleanPage::startRun(QAction* action, int pauseMs, bool cleaning) {
+void CleanPage::startRun(QAction* action, int pauseMs, bool cleaning) {
     if (anyBusy() || !action->isEnabled()) {
         return;
     }
@@ -380,7 +380,7 @@ void TCleanPage::startRun(QAction* action, int pauseMs, bool cleaning) {
 
 // Cancel is held up only by its own pause, never by the start of the run it stops: a user who
 // pressed "Очистка" by mistake can stop it at once.
-void TCleanPage::adf_BreakExecute() {
+void CleanPage::adf_BreakExecute() {
     if (adf_Break_->data().toBool() || !adf_Break_->isVisible()) {
         return;
     }
@@ -389,7 +389,7 @@ void TCleanPage::adf_BreakExecute() {
     controller_.aCancel();
 }
 
-void TCleanPage::updateActions() {
+void CleanPage::updateActions() {
     const bool running = adf_Break_->isVisible();
     adf_Analyze_->setEnabled(!running);
     adf_Clean_->setEnabled(!running);
@@ -398,7 +398,7 @@ void TCleanPage::updateActions() {
     }
 }
 
-void TCleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
+void CleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
     const bool focusOnRunButton = btn_Analyze_->hasFocus() || btnRun_->hasFocus();
     const bool focusOnBreak = btn_Break_->hasFocus();
     if (aProgressVisible) {
@@ -432,7 +432,7 @@ void TCleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
     emit runningChanged(aProgressVisible);
 }
 
-void TCleanPage::SetPositionData(const app::TwProgressRecord& aProgressRec) {
+void CleanPage::SetPositionData(const app::TwProgressRecord& aProgressRec) {
     prBarCleaning_->setValue(std::clamp(aProgressRec.Position, 0, 100));
     L_CleanProgress_->setText(QString::number(std::min(aProgressRec.Position, 100)) +
                               text(texts::kPercent));
@@ -440,7 +440,7 @@ void TCleanPage::SetPositionData(const app::TwProgressRecord& aProgressRec) {
     L_CleanP2_->setText(aProgressRec.DataDesc);
 }
 
-void TCleanPage::SetResultData(const app::TwResultRecord& aresRec) {
+void CleanPage::SetResultData(const app::TwResultRecord& aresRec) {
     L_CleanProgress_->clear();
     if (aresRec.resCode == 3 || aresRec.resCode == 7) {
         prBarCleaning_->setValue(prBarCleaning_->maximum());
@@ -452,17 +452,17 @@ void TCleanPage::SetResultData(const app::TwResultRecord& aresRec) {
     SetCleanState(false, false);
 }
 
-void TCleanPage::ViewsRefreshed() {
+void CleanPage::ViewsRefreshed() {
     filesModel_->Refresh();
     regsModel_->Refresh();
 }
 
-void TCleanPage::RenewVisibleGridWidths() {
-    TGridView* grid = tbc_Result_->currentIndex() == 0 ? grd_CFiles_ : grd_CRegs_;
+void CleanPage::RenewVisibleGridWidths() {
+    GridView* grid = tbc_Result_->currentIndex() == 0 ? grd_CFiles_ : grd_CRegs_;
     grid->helper().RenewRubberColumnWidth();
 }
 
-void TCleanPage::PrepareGrids() {
+void CleanPage::PrepareGrids() {
     grd_CFiles_->helper().PrepareGrid(false);
     grd_CRegs_->helper().PrepareGrid(false);
 }

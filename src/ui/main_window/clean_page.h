@@ -22,20 +22,20 @@ class THCRForm;
 
 namespace tidora::ui {
 
-class TElidedLabel;
-class TGridView;
-class TPagedGridModel;
-class TSpinner;
+class ElidedLabel;
+class GridView;
+class PagedGridModel;
+class Spinner;
 class TwHintManager;
 
 // The cleaning page: regimes and categories to choose what is cleaned, analysis, cleaning and
 // cancel, the progress of a run and the entries it found.
-class TCleanPage : public QWidget {
+class CleanPage : public QWidget {
     Q_OBJECT
 
 public:
-    TCleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget* parent = nullptr);
-    ~TCleanPage() override;
+    CleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget* parent = nullptr);
+    ~CleanPage() override;
 
     void SetPositionData(const app::TwProgressRecord& aProgressRec);
     void SetResultData(const app::TwResultRecord& aresRec);
@@ -61,8 +61,8 @@ public:
     QListWidget* fileItems() const { return lst_CFiles_; }
     QListWidget* registryItems() const { return lst_CReg_; }
     QTabWidget* resultTabs() const { return tbc_Result_; }
-    TGridView* filesGrid() const { return grd_CFiles_; }
-    TGridView* registryGrid() const { return grd_CRegs_; }
+    GridView* filesGrid() const { return grd_CFiles_; }
+    GridView* registryGrid() const { return grd_CRegs_; }
     QProgressBar* progressBar() const { return prBarCleaning_; }
     QLabel* percentLabel() const;
     QLabel* progressLine1() const;
@@ -98,17 +98,17 @@ private:
     QWidget* lyt_CleanProgress_ = nullptr;
     QProgressBar* prBarCleaning_ = nullptr;
     QLabel* L_CleanProgress_ = nullptr;
-    TElidedLabel* L_CLeanP1_ = nullptr;
-    TElidedLabel* L_CleanP2_ = nullptr;
-    TSpinner* Image_Progress_ = nullptr;
+    ElidedLabel* L_CLeanP1_ = nullptr;
+    ElidedLabel* L_CleanP2_ = nullptr;
+    Spinner* Image_Progress_ = nullptr;
     QTabWidget* tbc_Lists_ = nullptr;
     QListWidget* lst_CFiles_ = nullptr;
     QListWidget* lst_CReg_ = nullptr;
     QTabWidget* tbc_Result_ = nullptr;
-    TGridView* grd_CFiles_ = nullptr;
-    TGridView* grd_CRegs_ = nullptr;
-    std::unique_ptr<TPagedGridModel> filesModel_;
-    std::unique_ptr<TPagedGridModel> regsModel_;
+    GridView* grd_CFiles_ = nullptr;
+    GridView* grd_CRegs_ = nullptr;
+    std::unique_ptr<PagedGridModel> filesModel_;
+    std::unique_ptr<PagedGridModel> regsModel_;
     QAction* adf_Analyze_ = nullptr;
     QAction* adf_Clean_ = nullptr;
     QAction* adf_Break_ = nullptr;

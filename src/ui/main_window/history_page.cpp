@@ -53,7 +53,7 @@ QString RestoredEntriesText(const std::vector<helpers::RestoredEntry>& entries) 
 }
 
 // While the history is off the page shows an empty one.
-class NoHistorySource : public TGridRowSource {
+class NoHistorySource : public GridRowSource {
 public:
     int64_t RowCount() override { return 0; }
     std::vector<QVariantList> Page(int64_t, int64_t) override { return {}; }
@@ -61,7 +61,7 @@ public:
 
 }  // namespace
 
-THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
+HistoryPage::HistoryPage(app::THCRForm& controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_History"));
     auto* layout = new QVBoxLayout(this);
@@ -76,10 +76,10 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
     layout->addWidget(Label_HistCaption_);
 
     grd_History_ =
-        new TGridView(QStringLiteral("grd_History"), QString::fromUtf16(texts::kNameHistory));
+        new GridView(QStringLiteral("grd_History"), QString::fromUtf16(texts::kNameHistory));
     // Every entry is short: each column fits its caption and cells, the regime takes the rest.
-    const TTextAlign centre = TTextAlign::Center;
-    const TTextAlign leading = TTextAlign::Leading;
+    const TextAlign centre = TextAlign::Center;
+    const TextAlign leading = TextAlign::Leading;
     const bool fit = true;
     grd_History_->setColumns({{26, 50, 30, centre, fit},
                               {90, 200, 116, leading, fit},
@@ -95,17 +95,17 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
                              8);
     stores::THistorybaseDM* history = controller_.History();
     model_ = history ? MakeHistoryGridModel(*history)
-                     : std::make_unique<TPagedGridModel>(std::vector<TGridColumn>{},
-                                                         std::make_unique<NoHistorySource>());
+                     : std::make_unique<PagedGridModel>(std::vector<GridColumn>{},
+                                                        std::make_unique<NoHistorySource>());
     grd_History_->setPagedModel(model_.get());
     layout->addWidget(grd_History_, 1);
 
     ahist_Clear_ = new QAction(QString::fromUtf16(texts::kHistoryClear), this);
-    connect(ahist_Clear_, &QAction::triggered, this, &THistoryPage::ahist_ClearExecute);
+    connect(ahist_Clear_, &QAction::triggered, this, &HistoryPage::ahist_ClearExecute);
     btn_HistClear_ = ActionButton(ahist_Clear_, "btn_HistClear", "", this);
     ahist_Restore_ = new QAction(QString::fromUtf16(texts::kHistoryRestore), this);
     ahist_Restore_->setToolTip(QString::fromUtf16(texts::kHistoryRestoreHint));
-    connect(ahist_Restore_, &QAction::triggered, this, &THistoryPage::ahist_RestoreExecute);
+    connect(ahist_Restore_, &QAction::triggered, this, &HistoryPage::ahist_RestoreExecute);
     btn_HistRestore_ = ActionButton(ahist_Restore_, "btn_HistRestore", "", this);
     btn_HistRestore_->setToolTip(ahist_Restore_->toolTip());
     btn_HistRestore_->setAccessibleDescription(ahist_Restore_->toolTip());
@@ -118,19 +118,19 @@ THistoryPage::THistoryPage(app::THCRForm& controller, QWidget* parent)
 
     auto* update = new QTimer(this);
     update->setInterval(200);
-    connect(update, &QTimer::timeout, this, &THistoryPage::ahist_ClearUpdate);
+    connect(update, &QTimer::timeout, this, &HistoryPage::ahist_ClearUpdate);
     update->start();
 }
 
-THistoryPage::~THistoryPage() = default;
+HistoryPage::~HistoryPage() = default;
 
-void THistoryPage::Reconnect() {
+void HistoryPage::Reconnect() {
     controller_.ReconnectHistoryBase();
     model_->Refresh();
     ahist_ClearUpdate();
 }
 
-void THistoryPage::ahist_ClearUpdate() {
+void HistoryPage::ahist_ClearUpdate() {
     const stores::THistorybaseDM* history = controller_.History();
     const bool has = history && history->IsHistoryViewOpen() && model_->TotalRows() > 0;
     if (has && captionTag_ != 1) {
@@ -151,19 +151,19 @@ void THistoryPage::ahist_ClearUpdate() {
     ahist_Restore_->setEnabled(backupFound_ && !controller_.Running());
 }
 
-int64_t THistoryPage::selectedEntry() const {
+int64_t HistoryPage::selectedEntry() const {
     const stores::THistorybaseDM* history = controller_.History();
     const QModelIndex current = grd_History_->currentIndex();
     if (!history || !current.isValid() || !history->IsHistoryViewOpen()) {
         return -1;
     }
-    const std::vector<stores::THistoryRow>& rows = history->HistoryViewRows();
+    const std::vector<stores::HistoryRow>& rows = history->HistoryViewRows();
     return current.row() < static_cast<int>(rows.size())
                ? rows[static_cast<size_t>(current.row())].ID
                : -1;
 }
 
-void THistoryPage::ahist_RestoreExecute() {
+void HistoryPage::ahist_RestoreExecute() {
     const int64_t entry = selectedEntry();
     frame::UserDialogs& dialogs = controller_.Dialogs();
     if (entry < 0 || controller_.Running() ||
@@ -174,9 +174,9 @@ void THistoryPage::ahist_RestoreExecute() {
                                       .toString()))) {
         return;
     }
-    const app::TBackupRestore outcome = controller_.RestoreHistoryEntryBackup(entry);
+    const app::BackupRestore outcome = controller_.RestoreHistoryEntryBackup(entry);
     const helpers::RegistryRestoreReport& report = outcome.report;
-    using Status = app::TBackupRestore::Status;
+    using Status = app::BackupRestore::Status;
     switch (outcome.status) {
         case Status::Done:
             dialogs.ShowInformation(QString::fromUtf16(texts::kRestoreCaption),
@@ -213,7 +213,7 @@ void THistoryPage::ahist_RestoreExecute() {
     ahist_ClearUpdate();
 }
 
-void THistoryPage::ahist_ClearExecute() {
+void HistoryPage::ahist_ClearExecute() {
     if (stores::THistorybaseDM* history = controller_.History()) {
         history->ClearData();
     }
@@ -221,11 +221,11 @@ void THistoryPage::ahist_ClearExecute() {
     ahist_ClearUpdate();
 }
 
-void THistoryPage::RenewVisibleGridWidths() {
+void HistoryPage::RenewVisibleGridWidths() {
     grd_History_->helper().RenewRubberColumnWidth();
 }
 
-void THistoryPage::PrepareGrids() {
+void HistoryPage::PrepareGrids() {
     grd_History_->helper().PrepareGrid(false);
 }
 

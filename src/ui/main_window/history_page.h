@@ -15,17 +15,17 @@ class THCRForm;
 
 namespace tidora::ui {
 
-class TGridView;
-class TPagedGridModel;
+class GridView;
+class PagedGridModel;
 
 // The history page: the cleanings recorded so far, clearing them, and putting back the registry
 // entries a cleaning removed.
-class THistoryPage : public QWidget {
+class HistoryPage : public QWidget {
     Q_OBJECT
 
 public:
-    explicit THistoryPage(app::THCRForm& controller, QWidget* parent = nullptr);
-    ~THistoryPage() override;
+    explicit HistoryPage(app::THCRForm& controller, QWidget* parent = nullptr);
+    ~HistoryPage() override;
 
     // The page is opened: the history is read again.
     void Reconnect();
@@ -33,7 +33,7 @@ public:
     void PrepareGrids();
 
     QLabel* caption() const { return Label_HistCaption_; }
-    TGridView* grid() const { return grd_History_; }
+    GridView* grid() const { return grd_History_; }
     QAction* ahist_Clear() const { return ahist_Clear_; }
     QPushButton* clearButton() const { return btn_HistClear_; }
     QPushButton* restoreButton() const { return btn_HistRestore_; }
@@ -48,8 +48,8 @@ private:
     app::THCRForm& controller_;
     QLabel* Label_HistCaption_ = nullptr;
     int captionTag_ = 2;  // 2 nothing shown yet, 1 entries, 0 none
-    TGridView* grd_History_ = nullptr;
-    std::unique_ptr<TPagedGridModel> model_;
+    GridView* grd_History_ = nullptr;
+    std::unique_ptr<PagedGridModel> model_;
     QAction* ahist_Clear_ = nullptr;
     QPushButton* btn_HistClear_ = nullptr;
     QAction* ahist_Restore_ = nullptr;

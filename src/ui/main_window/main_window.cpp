@@ -51,10 +51,10 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
     pages_->setObjectName(QStringLiteral("tbc_Pages"));
     pages_->setProperty("card", true);
     pages_->setAttribute(Qt::WA_StyledBackground);
-    cleanPage_ = new TCleanPage(controller_, hints_, pages_);
-    historyPage_ = new THistoryPage(controller_, pages_);
-    aboutPage_ = new TAboutPage(controller_, version,
-                                QString::fromStdString(env.Params().CopyRightStr), pages_);
+    cleanPage_ = new CleanPage(controller_, hints_, pages_);
+    historyPage_ = new HistoryPage(controller_, pages_);
+    aboutPage_ = new AboutPage(controller_, version,
+                               QString::fromStdString(env.Params().CopyRightStr), pages_);
     for (auto [tag, page] : {std::pair<int, QWidget*>{kClean, cleanPage_},
                              {kHistory, historyPage_},
                              {kAbout, aboutPage_}}) {
@@ -62,7 +62,7 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
         pageOf_.insert(tag, page);
     }
     layout->addWidget(pages_, 1);
-    connect(cleanPage_, &TCleanPage::runningChanged, this, [this](bool running) {
+    connect(cleanPage_, &CleanPage::runningChanged, this, [this](bool running) {
         for (QAbstractButton* button : sections_->buttons()) {
             button->setEnabled(!running);
         }
@@ -82,7 +82,7 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
 TDirectCRForm::~TDirectCRForm() = default;
 
 void TDirectCRForm::makeCaptionBand(const QString& version) {
-    TCaptionPanel& band = *captionPanel();
+    CaptionPanel& band = *captionPanel();
     setCaptionHeight(66);
     band.caption()->hide();
     band.logo()->setPixmap(QIcon(QStringLiteral(":/icons/tidora.svg")).pixmap(QSize(40, 40)));

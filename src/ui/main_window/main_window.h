@@ -17,13 +17,13 @@ class THCRForm;
 
 namespace tidora::ui {
 
-class TAboutPage;
-class TCleanPage;
-class THistoryPage;
+class AboutPage;
+class CleanPage;
+class HistoryPage;
 
 // The program's working window: section buttons on the left, the section's page on the right.
 // It does no work of its own: it runs the controller's actions and shows what they report.
-class TDirectCRForm : public TCleanerRForm, public app::TwRunView {
+class TDirectCRForm : public TCleanerRForm, public app::RunView {
     Q_OBJECT
 
 public:
@@ -42,9 +42,9 @@ public:
     // What a click on the section's button does.
     void ShowSection(int tag);
     QAbstractButton* sectionButton(int tag) const;
-    TCleanPage* cleanPage() const { return cleanPage_; }
-    THistoryPage* historyPage() const { return historyPage_; }
-    TAboutPage* aboutPage() const { return aboutPage_; }
+    CleanPage* cleanPage() const { return cleanPage_; }
+    HistoryPage* historyPage() const { return historyPage_; }
+    AboutPage* aboutPage() const { return aboutPage_; }
     QLabel* captionDesc() const { return L_CaptionDesc_; }
     QLabel* versionLabel() const { return L_Ver_; }
     TwHintManager& hints() { return hints_; }
@@ -66,9 +66,9 @@ private:
     QButtonGroup* sections_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QHash<int, QWidget*> pageOf_;
-    TCleanPage* cleanPage_ = nullptr;
-    THistoryPage* historyPage_ = nullptr;
-    TAboutPage* aboutPage_ = nullptr;
+    CleanPage* cleanPage_ = nullptr;
+    HistoryPage* historyPage_ = nullptr;
+    AboutPage* aboutPage_ = nullptr;
     bool f_CloseFlag = false;
     bool prepared_ = false;
 };
