@@ -66,7 +66,7 @@ private:
 
 AboutPage::AboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
                      QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : SectionPage(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_About"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);

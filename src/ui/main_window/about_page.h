@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/main_window/section_page.h"
 
 class QGroupBox;
 class QLabel;
@@ -17,7 +17,7 @@ namespace tidora::ui {
 // product site (shown when an update host is configured) and the service box, which a right click
 // on the icon with Shift shows and hides: a test error, a test event, and the crash-report mail
 // parameters.
-class AboutPage : public QWidget {
+class AboutPage : public SectionPage {
 public:
     AboutPage(app::THCRForm& controller, const QString& version, const QString& notice,
               QWidget* parent = nullptr);

@@ -50,7 +50,7 @@ QString text(const char16_t* t) {
 }  // namespace
 
 CleanPage::CleanPage(app::THCRForm& controller, TwHintManager& hints, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : SectionPage(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_Clean"));
     adf_Analyze_ = new QAction(text(texts::kAnalyze), this);
     adf_Clean_ = new QAction(text(texts::kClean), this);
@@ -221,7 +221,7 @@ QWidget* CleanPage::makeResultGrids() {
     grd_CRegs_->setPagedModel(regsModel_.get());
     tbc_Result_->addTab(grd_CFiles_, text(texts::kTabFiles));
     tbc_Result_->addTab(grd_CRegs_, text(texts::kTabRegistrySettings));
-    connect(tbc_Result_, &QTabWidget::currentChanged, this, [this] { RenewVisibleGridWidths(); });
+    connect(tbc_Result_, &QTabWidget::currentChanged, this, [this] { renewVisibleGridWidths(); });
     return tbc_Result_;
 }
 
@@ -457,12 +457,12 @@ void CleanPage::ViewsRefreshed() {
     regsModel_->Refresh();
 }
 
-void CleanPage::RenewVisibleGridWidths() {
+void CleanPage::renewVisibleGridWidths() {
     GridView* grid = tbc_Result_->currentIndex() == 0 ? grd_CFiles_ : grd_CRegs_;
     grid->helper().RenewRubberColumnWidth();
 }
 
-void CleanPage::PrepareGrids() {
+void CleanPage::prepareGrids() {
     grd_CFiles_->helper().PrepareGrid(false);
     grd_CRegs_->helper().PrepareGrid(false);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QWidget>
-
 #include <memory>
 
 #include "app/run_view.h"
+#include "ui/main_window/section_page.h"
 
 class QAction;
 class QButtonGroup;
@@ -30,7 +29,7 @@ class TwHintManager;
 
 // The cleaning page: regimes and categories to choose what is cleaned, analysis, cleaning and
 // cancel, the progress of a run and the entries it found.
-class CleanPage : public QWidget {
+class CleanPage : public SectionPage {
     Q_OBJECT
 
 public:
@@ -43,9 +42,8 @@ public:
     void SetCleanState(bool aProgressVisible, bool aCleanFlag);
     // The grids read their rows anew.
     void ViewsRefreshed();
-    // The rubber column of the result grid in view.
-    void RenewVisibleGridWidths();
-    void PrepareGrids();
+    void renewVisibleGridWidths() override;
+    void prepareGrids() override;
     // The regime of the pressed regime button, 2 when none is.
     int PressedRegime() const;
     // The regime the settings keep, applied to the buttons and the categories.

@@ -62,7 +62,7 @@ public:
 }  // namespace
 
 HistoryPage::HistoryPage(app::THCRForm& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : SectionPage(parent), controller_(controller) {
     setObjectName(QStringLiteral("tb_History"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
@@ -124,7 +124,7 @@ HistoryPage::HistoryPage(app::THCRForm& controller, QWidget* parent)
 
 HistoryPage::~HistoryPage() = default;
 
-void HistoryPage::Reconnect() {
+void HistoryPage::entered() {
     controller_.ReconnectHistoryBase();
     model_->Refresh();
     ahist_ClearUpdate();
@@ -221,11 +221,11 @@ void HistoryPage::ahist_ClearExecute() {
     ahist_ClearUpdate();
 }
 
-void HistoryPage::RenewVisibleGridWidths() {
+void HistoryPage::renewVisibleGridWidths() {
     grd_History_->helper().RenewRubberColumnWidth();
 }
 
-void HistoryPage::PrepareGrids() {
+void HistoryPage::prepareGrids() {
     grd_History_->helper().PrepareGrid(false);
 }
 

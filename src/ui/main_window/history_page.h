@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/main_window/section_page.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,17 +20,17 @@ class PagedGridModel;
 
 // The history page: the cleanings recorded so far, clearing them, and putting back the registry
 // entries a cleaning removed.
-class HistoryPage : public QWidget {
+class HistoryPage : public SectionPage {
     Q_OBJECT
 
 public:
     explicit HistoryPage(app::THCRForm& controller, QWidget* parent = nullptr);
     ~HistoryPage() override;
 
-    // The page is opened: the history is read again.
-    void Reconnect();
-    void RenewVisibleGridWidths();
-    void PrepareGrids();
+    // The history is read again.
+    void entered() override;
+    void renewVisibleGridWidths() override;
+    void prepareGrids() override;
 
     QLabel* caption() const { return Label_HistCaption_; }
     GridView* grid() const { return grd_History_; }

@@ -20,6 +20,7 @@
 #include "ui/main_window/about_page.h"
 #include "ui/main_window/clean_page.h"
 #include "ui/main_window/history_page.h"
+#include "ui/main_window/section_page.h"
 #include "ui/main_window/window_texts.h"
 
 namespace tidora::ui {
@@ -46,22 +47,20 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
     auto* layout = new QHBoxLayout(clientPanel());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(8);
-    layout->addWidget(makeSections());
+    layout->addWidget(makeSectionColumn());
     pages_ = new QStackedWidget(clientPanel());
     pages_->setObjectName(QStringLiteral("tbc_Pages"));
     pages_->setProperty("card", true);
     pages_->setAttribute(Qt::WA_StyledBackground);
+    layout->addWidget(pages_, 1);
     cleanPage_ = new CleanPage(controller_, hints_, pages_);
     historyPage_ = new HistoryPage(controller_, pages_);
     aboutPage_ = new AboutPage(controller_, version,
                                QString::fromStdString(env.Params().CopyRightStr), pages_);
-    for (auto [tag, page] : {std::pair<int, QWidget*>{kClean, cleanPage_},
-                             {kHistory, historyPage_},
-                             {kAbout, aboutPage_}}) {
-        pages_->addWidget(page);
-        pageOf_.insert(tag, page);
-    }
-    layout->addWidget(pages_, 1);
+    addSection(kClean, "spbtnC_Clean", "section_clean", texts::kSectionClean, cleanPage_);
+    addSection(kHistory, "spbtnC_History", "section_history", texts::kSectionHistory, historyPage_);
+    addSection(kAbout, "spBtnC_About", "section_about", texts::kSectionAbout, aboutPage_);
+    static_cast<QVBoxLayout*>(sectionColumn_->layout())->addStretch(1);
     connect(cleanPage_, &CleanPage::runningChanged, this, [this](bool running) {
         for (QAbstractButton* button : sections_->buttons()) {
             button->setEnabled(!running);
@@ -114,41 +113,34 @@ void TDirectCRForm::makeCaptionBand(const QString& version) {
     band.extras()->addSpacing(8);
 }
 
-QWidget* TDirectCRForm::makeSections() {
-    auto* column = new QWidget(clientPanel());
-    column->setObjectName(QStringLiteral("pnl_Sections"));
-    column->setAccessibleName(text(texts::kNameSections));
-    auto* layout = new QVBoxLayout(column);
+QWidget* TDirectCRForm::makeSectionColumn() {
+    sectionColumn_ = new QWidget(clientPanel());
+    sectionColumn_->setObjectName(QStringLiteral("pnl_Sections"));
+    sectionColumn_->setAccessibleName(text(texts::kNameSections));
+    auto* layout = new QVBoxLayout(sectionColumn_);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(4);
+    sectionColumn_->setFixedWidth(160);
     sections_ = new QButtonGroup(this);
     sections_->setExclusive(true);
-    const struct {
-        int tag;
-        const char* name;
-        const char* icon;
-        const char16_t* label;
-    } sections[] = {
-        {kClean, "spbtnC_Clean", "section_clean", texts::kSectionClean},
-        {kHistory, "spbtnC_History", "section_history", texts::kSectionHistory},
-        {kAbout, "spBtnC_About", "section_about", texts::kSectionAbout},
-    };
-    for (const auto& s : sections) {
-        auto* button = new QPushButton(text(s.label), column);
-        button->setObjectName(QString::fromLatin1(s.name));
-        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(s.icon))));
-        button->setIconSize(QSize(22, 22));
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setMinimumHeight(44);
-        sections_->addButton(button, s.tag);
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    column->setFixedWidth(160);
     connect(sections_, &QButtonGroup::idClicked, this, &TDirectCRForm::ShowSection);
-    return column;
+    return sectionColumn_;
+}
+
+void TDirectCRForm::addSection(int tag, const char* buttonName, const char* icon,
+                               const char16_t* label, SectionPage* page) {
+    auto* button = new QPushButton(text(label), sectionColumn_);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+    button->setIconSize(QSize(22, 22));
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(44);
+    sections_->addButton(button, tag);
+    sectionColumn_->layout()->addWidget(button);
+    pages_->addWidget(page);
+    pageOf_[tag] = page;
 }
 
 QAbstractButton* TDirectCRForm::sectionButton(int tag) const {
@@ -156,12 +148,17 @@ QAbstractButton* TDirectCRForm::sectionButton(int tag) const {
 }
 
 void TDirectCRForm::ShowSection(int tag) {
-    QWidget* page = pageOf_.value(tag);
-    if (!page) {
+    const auto found = pageOf_.find(tag);
+    if (found == pageOf_.end()) {
         return;
     }
-    if (tag == kHistory) {
-        historyPage_->Reconnect();
+    SectionPage* page = found->second;
+    auto* before = static_cast<SectionPage*>(pages_->currentWidget());
+    page->entered();
+    // A page clicked once more is not left: leaving the services page breaks off the list it has
+    // just started to fill.
+    if (before != page) {
+        before->left();
     }
     sections_->button(tag)->setChecked(true);
     pages_->setCurrentWidget(page);
@@ -169,11 +166,7 @@ void TDirectCRForm::ShowSection(int tag) {
 }
 
 void TDirectCRForm::RenewVisibleGridWidths() {
-    if (pages_->currentWidget() == cleanPage_) {
-        cleanPage_->RenewVisibleGridWidths();
-    } else if (pages_->currentWidget() == historyPage_) {
-        historyPage_->RenewVisibleGridWidths();
-    }
+    static_cast<SectionPage*>(pages_->currentWidget())->renewVisibleGridWidths();
 }
 
 void TDirectCRForm::SetPositionData(const app::TwProgressRecord& aProgressRec) {
@@ -209,8 +202,9 @@ void TDirectCRForm::showEvent(QShowEvent* event) {
         cleanPage_->adf_AnalyzeButton()->setFocus(Qt::ActiveWindowFocusReason);
         // The grids take their start widths once the window has its size.
         QTimer::singleShot(400, this, [this] {
-            cleanPage_->PrepareGrids();
-            historyPage_->PrepareGrids();
+            for (const auto& [tag, page] : pageOf_) {
+                page->prepareGrids();
+            }
             RenewVisibleGridWidths();
         });
     }

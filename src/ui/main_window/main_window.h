@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <map>
 
 #include "app/run_view.h"
 #include "ui/base/cleaner_window.h"
@@ -20,6 +20,7 @@ namespace tidora::ui {
 class AboutPage;
 class CleanPage;
 class HistoryPage;
+class SectionPage;
 
 // The program's working window: section buttons on the left, the section's page on the right.
 // It does no work of its own: it runs the controller's actions and shows what they report.
@@ -27,7 +28,7 @@ class TDirectCRForm : public TCleanerRForm, public app::RunView {
     Q_OBJECT
 
 public:
-    // Section tags.
+    // Section tags, the order of the section buttons.
     enum Section { kClean = 0, kHistory = 2, kAbout = 4 };
 
     explicit TDirectCRForm(app::THCRForm& controller);
@@ -39,7 +40,8 @@ public:
     void ViewsRefreshed() override;
     void BringToFront() override;
 
-    // What a click on the section's button does.
+    // What a click on the section's button does: the page chosen is entered, the one in view
+    // before it left.
     void ShowSection(int tag);
     QAbstractButton* sectionButton(int tag) const;
     CleanPage* cleanPage() const { return cleanPage_; }
@@ -56,16 +58,20 @@ protected:
 
 private:
     void makeCaptionBand(const QString& version);
-    QWidget* makeSections();
+    QWidget* makeSectionColumn();
+    // The section's button in the column and its page in the page area.
+    void addSection(int tag, const char* buttonName, const char* icon, const char16_t* label,
+                    SectionPage* page);
     void RenewVisibleGridWidths();
 
     app::THCRForm& controller_;
     TwHintManager hints_;
     QLabel* L_CaptionDesc_ = nullptr;
     QLabel* L_Ver_ = nullptr;
+    QWidget* sectionColumn_ = nullptr;
     QButtonGroup* sections_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QHash<int, QWidget*> pageOf_;
+    std::map<int, SectionPage*> pageOf_;
     CleanPage* cleanPage_ = nullptr;
     HistoryPage* historyPage_ = nullptr;
     AboutPage* aboutPage_ = nullptr;
