@@ -8,6 +8,7 @@
 
 #include "app/clean_setup.h"
 #include "app/cli_session.h"
+#include "app/demo_prefix.h"
 #include "app/network_services.h"
 #include "app/schedule_task.h"
 #include "catalog/catalog_items.h"
@@ -150,7 +151,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     // their own parts.
     diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler");
     schedule_ = std::make_unique<ScheduleTask>(*env_, prefixDir, program);
-    if (schedule_->Load(taskLibrary)) {
+    if (schedule_->Load(taskLibrary) && !IsDemoPrefix(machine_->prefixDir())) {
         schedule_->RegisterAtStartUp();
     }
 

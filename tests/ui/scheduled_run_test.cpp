@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/demo_prefix.h"
 #include "app/schedule_task.h"
 #include "fixtures/fake_scheduler_tools.h"
 #include "fixtures/fake_wineserver.h"
@@ -26,8 +27,8 @@ std::string timerOf(const FakeSchedulerTools& tools, const app::THCRForm& contro
     return tools.unitFolder() + "/" + controller.Schedule()->Name().toStdString() + ".timer";
 }
 
-// Each start registers the task (the first creates it), and an uninstall start deletes it and
-// ends without a window.
+// Each start registers the task (the first creates it) but on a demo prefix, and an uninstall
+// start deletes it and ends without a window.
 TEST(ScheduledTask, AStartRegistersItAndAnUninstallStartDeletesIt) {
     FakeSchedulerTools tools(true);
     WindowFixture f;
@@ -42,6 +43,13 @@ TEST(ScheduledTask, AStartRegistersItAndAnUninstallStartDeletesIt) {
     f.restart({"/uninstall"});
     EXPECT_EQ(f.outcome, app::StartOutcome::Ended);
     EXPECT_EQ(f.controller->View(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(timer));
+
+    // A demo prefix lives in a build folder: its starts register nothing.
+    ::tidora::testing::writeFile(f.b.prefixDir() + "/" + app::kDemoPrefixMarker, "demo\n");
+    f.restart();
+    ASSERT_NE(f.window, nullptr);
+    EXPECT_TRUE(f.controller->Schedule()->TSEnabled());
     EXPECT_FALSE(std::filesystem::exists(timer));
 }
 
