@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -42,6 +43,11 @@ TEST(ReportDialog, ShowsTheCoefficientWithTwoDecimalsOrNone) {
         EXPECT_EQ(dialog.memo()->toPlainText(), QStringLiteral("строка 1\nстрока 2"));
         EXPECT_EQ(dialog.caption(), QStringLiteral("Tidora - Отчет по результатам"));
         EXPECT_EQ(testing::unnamedControls(dialog), QStringList());
+        // A screen reader hears a dialog open, by its title.
+        QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(&dialog);
+        ASSERT_NE(announced, nullptr);
+        EXPECT_EQ(announced->role(), QAccessible::Dialog);
+        EXPECT_EQ(announced->text(QAccessible::Name), dialog.caption());
     }
 }
 

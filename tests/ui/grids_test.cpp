@@ -1,11 +1,13 @@
 #include <QBuffer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,34 @@ TEST(GridCells, TheDelegateDrawsByColumnStyle) {
     const QImage picture = draw(model.index(0, 1), {40, 20});
     EXPECT_EQ(picture.pixelColor(20, 10), QColor(Qt::red));
     EXPECT_NE(picture.pixelColor(5, 10), QColor(Qt::red)) << "a 20 x 20 picture starts at 10";
+}
+
+// A text the cell shortens shows whole as its tooltip; one it shows whole needs none.
+TEST(GridCells, AShortenedTextShowsWholeAsItsTooltip) {
+    QTableView grid;
+    TGridHelper helper(grid);
+    helper.AddItem(20, 400, 120);
+    GridCellDelegate delegate(helper, nullptr);
+    const QString path = QStringLiteral(
+        "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Gone");
+    QStandardItemModel model(2, 1);
+    model.setData(model.index(0, 0), path);
+    model.setData(model.index(1, 0), QStringLiteral("Run"));
+    grid.setModel(&model);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    for (const auto& [row, tip] : {std::pair(0, path), std::pair(1, QString())}) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 120, 24);
+        option.font = grid.font();
+        QHelpEvent event(QEvent::ToolTip, QPoint(10, 10),
+                         grid.viewport()->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(delegate.helpEvent(&event, &grid, option, model.index(row, 0)));
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), tip) << row;
+        QToolTip::hideText();
+        TIDORA_WAIT_UNTIL(!QToolTip::isVisible());
+    }
 }
 
 TEST(GridColumns, LimitsTakeOnlyConsistentValues) {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -110,6 +111,12 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     lists->setCurrentIndex(0);
     EXPECT_EQ(w.minimumSize(), QSize(650, 600));
     EXPECT_EQ(testing::unnamedControls(w), QStringList());
+    // Announced as a window by its title.
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(&w);
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::Window);
+    EXPECT_EQ(announced->text(QAccessible::Name), w.windowTitle());
+    EXPECT_FALSE(w.windowTitle().isEmpty());
     TIDORA_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(clean.adf_AnalyzeButton()));
 }
 

@@ -15,6 +15,7 @@
 
 #include "ui/base/caption_panel.h"
 #include "ui/base/frame_grip.h"
+#include "ui/base/window_accessibility.h"
 
 namespace tidora::ui {
 
@@ -49,6 +50,7 @@ Qt::Edges edgesOf(int panel) {
 
 TCleanerRForm::TCleanerRForm(QWidget* parent, bool dialog)
     : QWidget(parent, (dialog ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint) {
+    InstallWindowAccessibility();
     setAttribute(Qt::WA_TranslucentBackground);
     lyt_Client_ = new QVBoxLayout(this);
     lyt_Client_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);

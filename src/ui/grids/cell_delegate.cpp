@@ -1,7 +1,10 @@
 #include "ui/grids/cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "ui/grids/grid_helper.h"
 
@@ -65,6 +68,22 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->drawRect(cell.adjusted(1, 1, -1.5, -1.5));
     }
     painter->restore();
+}
+
+bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const TColumnHeaderDataItem* item = helper_.GetItemFromColumn(index.column());
+    const bool text = !item || item->ColumnStyleSign == TColumnHeaderDataItem::kTextStyle;
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (text && CellTextWidth(QFontMetrics(option.font), shown) > option.rect.width()) {
+        QToolTip::showText(event->globalPos(), shown, view, option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
 }
 
 }  // namespace tidora::ui
