@@ -134,9 +134,12 @@ const CliCommand& uninstallCommand() {
             "Runs the uninstaller of each program named by its KEY (as 'programs' shows it), one\n"
             "after another, each to its end, under Wine for a prefix. Only a Windows program is\n"
             "started: an executable (PE) file or a .bat/.cmd batch file; a missing program is\n"
-            "refused as error 2, any other (a Unix program, say) as error 193. A program counts\n"
-            "as removed only when its uninstall key is gone afterwards. Exit code 4 when a\n"
-            "program could not be removed.\n"
+            "refused as error 2, any other (a Unix program, say) as error 193. A Windows\n"
+            "Installer product (WindowsInstaller=1, its KEY a product code) is removed by\n"
+            "msiexec /x {code}, with /qn under --quiet: its own command would only open the\n"
+            "package's maintenance mode. A program counts as removed only when its uninstall\n"
+            "key (and a product's key in the installer's product list) is gone afterwards. Exit\n"
+            "code 4 when a program could not be removed.\n"
             "Ctrl+C lets the running uninstaller end, starts no other and says which one runs\n"
             "(its name and process ID). A second Ctrl+C, or SIGTERM, stops waiting for it: the\n"
             "uninstaller keeps running, its program stays listed, and the exit code is 3."),
@@ -144,7 +147,8 @@ const CliCommand& uninstallCommand() {
         {prefixOption(),
          {{QStringLiteral("quiet")},
           QString(),
-          QStringLiteral("run the quiet uninstall command where a program has one")}},
+          QStringLiteral(
+              "run the quiet uninstall command where a program has one, and msiexec with /qn")}},
         runUninstall,
     };
     return command;

@@ -13,6 +13,7 @@
 #include "services/host_process.h"
 #include "services/icon_png.h"
 #include "services/icon_reference.h"
+#include "services/installer_product.h"
 #include "services/uninstall_command.h"
 
 namespace tidora::services {
@@ -22,11 +23,6 @@ const QString kUninstallKeys[] = {
     QStringLiteral("HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"),
     QStringLiteral("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"),
     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"),
-};
-const QString kInstallerProductKeys[] = {
-    QStringLiteral("HKCR\\Installer\\Products"),
-    QStringLiteral("HKLM\\SOFTWARE\\Classes\\Installer\\Products"),
-    QStringLiteral("HKCU\\Software\\Microsoft\\Installer\\Products"),
 };
 constexpr int64_t kRefreshIntervalMs = 2000;
 constexpr int32_t kFileNotFound = 2;
@@ -239,10 +235,14 @@ void TUninstallClass::ReadDataFromReg1(const QString& aPath) {
         if (IsStopRequested()) {
             return;
         }
+        const QString subkeyName = QString::fromStdString(name);
+        const bool product =
+            ReadProgRegInteger(*values, QStringLiteral("WindowsInstaller"), 0) == 1 &&
+            IsProductCode(subkeyName);
         AddProgramRecord(rec, {root, subkey,
                                helpers::RootIndexToName(helpers::RootKeyToIndex(root)) +
                                    QLatin1Char('\\') + subkey,
-                               QString::fromStdString(name), quiet.trimmed()});
+                               subkeyName, quiet.trimmed(), product ? subkeyName : QString()});
         if (!IsStopRequested()) {
             onMain(AfterAddItem);
         }

@@ -28,6 +28,9 @@ struct ProgramSource {
     QString regPath;       // the same with the root's prefix: "HKLM\Software\...\Uninstall\App"
     QString subkeyName;    // the last part of the key
     QString quietCommand;  // QuietUninstallString; empty when there is none
+    // A Windows Installer product (WindowsInstaller=1, its key named by a product code): that
+    // code; empty for any other program.
+    QString productCode;
 };
 
 // An uninstaller that runs.

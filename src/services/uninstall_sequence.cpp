@@ -1,15 +1,16 @@
 #include "services/uninstall_sequence.h"
 
 #include "services/host_process.h"
+#include "services/installer_product.h"
 
 namespace tidora::services {
 namespace {
 
-// Whether the key is still there once the machine has stored what the uninstaller changed;
-// nullopt when that cannot be told.
-std::optional<bool> keyStillThere(platform::Machine& machine, const ProgramSource& source,
-                                  const std::function<bool()>& stopWaiting,
-                                  UninstallOutcome& outcome) {
+// Whether the program is still registered once the machine has stored what the uninstaller
+// changed; nullopt when that cannot be told.
+std::optional<bool> stillRegistered(platform::Machine& machine, const ProgramSource& source,
+                                    const std::function<bool()>& stopWaiting,
+                                    UninstallOutcome& outcome) {
     QString& message = outcome.message;
     if (const auto settle = machine.registrySettleCommand()) {
         const HostRun run = RunHostCommand(*settle, {kSettleTimeoutMs, nullptr, stopWaiting});
@@ -37,10 +38,18 @@ std::optional<bool> keyStillThere(platform::Machine& machine, const ProgramSourc
             return std::nullopt;
         }
     }
-    return machine.keyExists(source.root, source.key.toStdString());
+    return machine.keyExists(source.root, source.key.toStdString()) ||
+           IsProductRegistered(machine, source.productCode);
 }
 
 }  // namespace
+
+QString UninstallCommandFor(const ProgramSource& source, const QString& registered, bool quiet) {
+    if (!source.productCode.isEmpty()) {
+        return ProductRemovalCommand(source.productCode, quiet);
+    }
+    return quiet && !source.quietCommand.isEmpty() ? source.quietCommand : registered;
+}
 
 std::vector<UninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
@@ -62,10 +71,9 @@ std::vector<UninstallOutcome> UninstallPrograms(
         } else {
             const stores::ProgramRow& row = view.rows[static_cast<size_t>(index)];
             outcome.name = row.ProgName;
-            const QString command =
-                quiet && !source->quietCommand.isEmpty() ? source->quietCommand : row.ProgCmd;
             const int32_t ran =
-                programs.Uninstall(static_cast<int32_t>(id), row.ProgName, command, wait);
+                programs.Uninstall(static_cast<int32_t>(id), row.ProgName,
+                                   UninstallCommandFor(*source, row.ProgCmd, quiet), wait);
             outcome.pid = programs.LastPid();
             if (ran < 0) {
                 outcome.result = UninstallResult::NotStarted;
@@ -76,7 +84,7 @@ std::vector<UninstallOutcome> UninstallPrograms(
                 outcome.waitStopped = true;
             } else {
                 outcome.exitCode = programs.LastExitCode();
-                const auto still = keyStillThere(machine, *source, wait.stopWaiting, outcome);
+                const auto still = stillRegistered(machine, *source, wait.stopWaiting, outcome);
                 outcome.result = !still   ? UninstallResult::Unconfirmed
                                  : *still ? UninstallResult::StillRegistered
                                           : UninstallResult::Removed;

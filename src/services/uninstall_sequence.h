@@ -13,8 +13,8 @@
 namespace tidora::services {
 
 enum class UninstallResult {
-    Removed,          // the uninstaller ended and the program's uninstall key is gone
-    StillRegistered,  // it ended, but the key is still there (cancelled, or it failed)
+    Removed,          // the uninstaller ended and the program's registration is gone
+    StillRegistered,  // it ended, but the program is still registered (cancelled, or it failed)
     NotStarted,       // it could not be started
     Unconfirmed,      // it ended, but the registry could not be read back to check
     StillRunning,     // waiting for it was stopped: it runs on, and whether it removes is unknown
@@ -37,11 +37,17 @@ struct UninstallOutcome {
 // How long the machine's registry may take to settle after an uninstaller ended.
 inline constexpr int kSettleTimeoutMs = 60000;
 
+// The command that uninstalls a listed program whose UninstallString is registered: for a
+// Windows Installer product its removal by msiexec (ProductRemovalCommand), else with quiet the
+// entry's QuietUninstallString where it has one, else registered.
+QString UninstallCommandFor(const ProgramSource& source, const QString& registered, bool quiet);
+
 // Runs the uninstallers of the programs with these IDs one after another, each to its end, on
-// the calling thread. quiet takes an entry's QuietUninstallString where it has one. A program's
-// row leaves the list only when its uninstall key is gone once the uninstaller ended and the
-// registry settled. stopRequested is asked before each program; onDone after each. wait follows
-// each uninstaller (TUninstallClass::Uninstall); once waiting was stopped, no other program runs.
+// the calling thread, each with UninstallCommandFor. A program's row leaves the list only when,
+// once the uninstaller ended and the registry settled, its uninstall key is gone, and for a
+// Windows Installer product its product key too (IsProductRegistered). stopRequested is asked
+// before each program; onDone after each. wait follows each uninstaller
+// (TUninstallClass::Uninstall); once waiting was stopped, no other program runs.
 std::vector<UninstallOutcome> UninstallPrograms(
     platform::Machine& machine, TUninstallClass& programs, stores::TBasedata_DM& db,
     const std::vector<int64_t>& progIds, bool quiet, const std::function<bool()>& stopRequested,

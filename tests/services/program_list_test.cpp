@@ -11,6 +11,7 @@
 #include "services/icon_png.h"
 #include "services/services_fixture.h"
 #include "services/uninstall_class.h"
+#include "services/uninstall_sequence.h"
 
 namespace tidora::services {
 namespace {
@@ -177,6 +178,59 @@ TEST_F(ProgramList, WindowsInstallerProductsGiveTheirIconToProgramsWithout) {
     EXPECT_NE(packaged->ProgIco, DefaultProgramIconPng());
     EXPECT_EQ(pngImage(packaged->ProgIco).pixelColor(3, 2).red(), testing::bitmapPixel(4, 3, 2)[0]);
     EXPECT_EQ(row(rows, "Packaged Too")->ProgIco, DefaultProgramIconPng());
+}
+
+// A Windows Installer product's own command only opens the package's maintenance mode; msiexec
+// removes it by its code, which comes only from a key named exactly by one.
+TEST_F(ProgramList, WindowsInstallerProductsAreRemovedByTheirCode) {
+    const std::string code = "{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F}";
+    const struct {
+        const char* name;
+        std::string key;
+        int windowsInstaller;  // -1: no such value
+        bool product;
+    } cases[] = {
+        {"Product", code, 1, true},
+        {"Lower case", "{7a2d3c0f-4e5b-4d6c-8f90-1b2c3d4e5f60}", 1, true},
+        {"Not by the installer", "{8B3E4D1A-5F6C-4E7D-9A01-2C3D4E5F6071}", 0, false},
+        {"No installer value", "{9C4F5E2B-6A7D-4F8E-AB12-3D4E5F607182}", -1, false},
+        {"Named otherwise", "Product", 1, false},
+        {"Code and more", code + " /qb", 1, false},
+        {"Short code", "{1234-5678}", 1, false},
+    };
+    for (const auto& c : cases) {
+        const std::string key = kUninstall + "\\" + c.key;
+        entry(kUninstall, c.key,
+              {{"DisplayName", c.name},
+               {"UninstallString", "MsiExec.exe /I" + c.key},
+               {"QuietUninstallString", "quiet.exe"}});
+        if (c.windowsInstaller >= 0) {
+            b.value(key, RegValue::fromDword("WindowsInstaller",
+                                             static_cast<uint32_t>(c.windowsInstaller)));
+        }
+    }
+    openMachine();
+    TUninstallClass list(*machine, db.d_UninstallParameters);
+    const auto rows = load(list);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* r = row(rows, c.name);
+        ASSERT_NE(r, nullptr);
+        const auto source = list.Source(static_cast<int32_t>(r->ProgID));
+        ASSERT_TRUE(source);
+        const QString registered = QString::fromStdString("MsiExec.exe /I" + c.key);
+        EXPECT_EQ(r->ProgCmd, registered);
+        if (c.product) {
+            const QString removal = "msiexec /x " + QString::fromStdString(c.key);
+            EXPECT_EQ(source->productCode, QString::fromStdString(c.key));
+            EXPECT_EQ(UninstallCommandFor(*source, r->ProgCmd, false), removal);
+            EXPECT_EQ(UninstallCommandFor(*source, r->ProgCmd, true), removal + " /qn");
+        } else {
+            EXPECT_EQ(source->productCode, "");
+            EXPECT_EQ(UninstallCommandFor(*source, r->ProgCmd, false), registered);
+            EXPECT_EQ(UninstallCommandFor(*source, r->ProgCmd, true), "quiet.exe");
+        }
+    }
 }
 
 TEST_F(ProgramList, AStopLeavesTheListUnfilledAndTheNextLoadFillsIt) {

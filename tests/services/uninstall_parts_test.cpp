@@ -1,5 +1,6 @@
 #include "fixtures/qstring_print.h"
 #include "services/icon_reference.h"
+#include "services/installer_product.h"
 #include "services/program_reg_values.h"
 #include "services/services_fixture.h"
 #include "services/uninstall_command.h"
@@ -78,6 +79,68 @@ TEST_F(UninstallParts, IconReferencesGiveFileAndIndex) {
         EXPECT_EQ(ref.file, QString::fromUtf8(c.file)) << c.text;
         EXPECT_EQ(ref.index, c.index) << c.text;
     }
+}
+
+// Only a product code becomes an argument of msiexec.
+TEST(InstallerProduct, ProductCodesAreExactlyGuidsInBraces) {
+    const struct {
+        QString text;
+        QString packed;  // empty: no product code
+    } cases[] = {
+        {"{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F}", "E9B2C1F6A4D3B5C4E9F8A0B1C2D3E4F5"},
+        {"{6f1c2b9e-3d4a-4c5b-9e8f-0a1b2c3d4e5f}", "E9B2C1F6A4D3B5C4E9F8A0B1C2D3E4F5"},
+        {"6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F", {}},
+        {"{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F} /qb", {}},
+        {"{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F}\n", {}},
+        {" {6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F}", {}},
+        {"{6F1C2B9E3D4A4C5B9E8F0A1B2C3D4E5F}", {}},
+        {"{6F1C2B9E-3D4A-4C5B-9E8F0-A1B2C3D4E5F}", {}},
+        {"{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5G}", {}},
+        {QString::fromUtf8("{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5\u0665}"), {}},
+        {"{1234-5678}", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(IsProductCode(c.text), !c.packed.isEmpty());
+        EXPECT_EQ(PackedProductCode(c.text), c.packed);
+        EXPECT_EQ(ProductRemovalCommand(c.text, false),
+                  c.packed.isEmpty() ? QString() : "msiexec /x " + c.text);
+        EXPECT_EQ(ProductRemovalCommand(c.text, true),
+                  c.packed.isEmpty() ? QString() : "msiexec /x " + c.text + " /qn");
+    }
+}
+
+// The installer registers a product for the machine among the classes and for one user in the
+// user's own product key.
+TEST_F(UninstallParts, AProductIsRegisteredWhileAProductKeyNamesItsPackedCode) {
+    const struct {
+        const char* code;
+        std::string key;  // empty: none
+    } cases[] = {
+        {"{6F1C2B9E-3D4A-4C5B-9E8F-0A1B2C3D4E5F}",
+         "HKLM\\Software\\Classes\\Installer\\Products\\E9B2C1F6A4D3B5C4E9F8A0B1C2D3E4F5"},
+        {"{7A2D3C0F-4E5B-4D6C-8F90-1B2C3D4E5F60}",
+         "HKCU\\Software\\Microsoft\\Installer\\Products\\F0C3D2A7B5E4C6D4F809B1C2D3E4F506"},
+        {"{8b3e4d1a-5f6c-4e7d-9a01-2c3d4e5f6071}",
+         "HKCU\\Software\\Classes\\Installer\\Products\\A1D4E3B8C6F5D7E4A910C2D3E4F50617"},
+        // Registered elsewhere only: its uninstall key, or the installer's data of it.
+        {"{9C4F5E2B-6A7D-4F8E-AB12-3D4E5F607182}",
+         "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+         "{9C4F5E2B-6A7D-4F8E-AB12-3D4E5F607182}"},
+        {"{0D5A6F3C-7B8E-4A9F-BC23-4E5F60718293}", {}},
+    };
+    for (const auto& c : cases) {
+        if (!c.key.empty()) {
+            b.value(c.key, RegValue::fromString("ProductName", c.code));
+        }
+    }
+    openMachine();
+    for (const auto& c : cases) {
+        const bool viaProductKey = c.key.find("Installer\\Products") != std::string::npos;
+        EXPECT_EQ(IsProductRegistered(*machine, c.code), viaProductKey) << c.code;
+    }
+    EXPECT_FALSE(IsProductRegistered(*machine, ""));
 }
 
 TEST(ProgramRegValues, TextAndIntegerReadsByType) {
