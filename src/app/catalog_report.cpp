@@ -61,10 +61,11 @@ QString listName(EntryList list) {
 
 QStringList regimesOf(int id) {
     QStringList regimes;
-    for (int regime : {1, 2, 3, 4}) {
+    for (catalog::CleanRegime regime : {catalog::CleanRegime::Quick, catalog::CleanRegime::Optimal,
+                                        catalog::CleanRegime::Full, catalog::CleanRegime::User}) {
         QStringList ids;
         if (catalog::GetRegimeItemsList(regime, ids) && ids.contains(QString::number(id))) {
-            regimes.append(QString::number(regime));
+            regimes.append(QString::number(static_cast<int32_t>(regime)));
         }
     }
     return regimes;

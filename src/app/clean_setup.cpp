@@ -10,9 +10,10 @@
 
 namespace tidora::app {
 
-int32_t UserCleanRegime(const frame::TwiniSettings& ini) {
-    const int32_t regime = ini.ReadInteger("USER", "CL_REGIME", 2);
-    return regime == 0 ? 4 : regime;
+catalog::CleanRegime UserCleanRegime(const frame::TwiniSettings& ini) {
+    const auto regime = static_cast<catalog::CleanRegime>(
+        ini.ReadInteger("USER", "CL_REGIME", static_cast<int32_t>(catalog::CleanRegime::Optimal)));
+    return regime == catalog::CleanRegime::OwnSelection ? catalog::CleanRegime::User : regime;
 }
 
 CleanSetup::CleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,

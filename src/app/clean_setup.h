@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "catalog/clean_paths.h"
+#include "catalog/clean_regime.h"
 #include "stores/history_database.h"
 #include "stores/registry_backups.h"
 #include "stores/statistics.h"
@@ -28,7 +29,7 @@ namespace tidora::app {
 
 // The user's clean regime ("USER" / "CL_REGIME", 2 unless set); the 0 older settings hold stands
 // for 4.
-int32_t UserCleanRegime(const frame::TwiniSettings& ini);
+catalog::CleanRegime UserCleanRegime(const frame::TwiniSettings& ini);
 
 // The data modules and the clean group as every start of Tidora builds them over a machine and
 // its environment: the clean paths, the working database in the user data folder (recreated, its

@@ -153,7 +153,7 @@ QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool c
     QJsonObject root{
         {QStringLiteral("operation"),
          cleaned ? QStringLiteral("clean") : QStringLiteral("analyze")},
-        {QStringLiteral("regime"), group.CommRegime()},
+        {QStringLiteral("regime"), static_cast<int32_t>(group.CommRegime())},
         {QStringLiteral("regimeName"), regimeName},
         {QStringLiteral("imitation"), engine::ImitationMode()},
         {QStringLiteral("duration"), group.DeltaTimeStr()},
@@ -193,8 +193,9 @@ PassOptions readPassOptions(const CliArguments& args) {
     o.imitate = args.isSet(QStringLiteral("imitate"));
     o.rows = args.isSet(QStringLiteral("rows"));
     if (args.isSet(QStringLiteral("regime"))) {
-        o.regime = parseNumber(args.value(QStringLiteral("regime")), "--regime");
-        if (*o.regime < 1 || *o.regime > 4) {
+        o.regime = static_cast<catalog::CleanRegime>(
+            parseNumber(args.value(QStringLiteral("regime")), "--regime"));
+        if (!catalog::IsChoosableRegime(*o.regime)) {
             throw UsageError("--regime must be 1, 2, 3 or 4");
         }
     }
@@ -220,10 +221,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     frame::TwiniSettings& ini = env.Ini();
     catalog::SetCatalogOS(machine);
     engine::SetImitationMode(options.imitate || ini.ReadBool("USER", "IMIT", false));
-    int regime = UserCleanRegime(ini);
-    if (options.regime) {
-        regime = *options.regime;
-    }
+    const catalog::CleanRegime regime = options.regime.value_or(UserCleanRegime(ini));
 
     HeadlessDialogs dialogs(err);
     CleanSetup setup(machine, env, dialogs, nullptr, true);

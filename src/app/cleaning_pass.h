@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli_command.h"
+#include "catalog/clean_regime.h"
 
 namespace tidora::app {
 
@@ -12,7 +13,7 @@ namespace tidora::app {
 struct PassOptions {
     std::optional<std::string> prefix;
     bool json = false;
-    std::optional<int> regime;
+    std::optional<catalog::CleanRegime> regime;
     std::vector<int> items;  // empty: the regime decides
     bool imitate = false;
     bool rows = false;

@@ -111,7 +111,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     }
     ini.WriteBool("USER", "IMIT", imitation);
     cClearRegime = UserCleanRegime(ini);
-    ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
+    ini.WriteInteger("USER", "CL_REGIME", static_cast<int32_t>(cClearRegime));
     ini.Save();
     // Without its history (switched off, or its file would not open) a run is not recorded
     // until the next start.
@@ -142,10 +142,11 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
 
     if (Regime() == 10) {
         cClearRegime = ScheduledCleanRegime(ini, cClearRegime);
-        ini.WriteInteger("USER", "CL_REGIME", cClearRegime);
+        ini.WriteInteger("USER", "CL_REGIME", static_cast<int32_t>(cClearRegime));
         ini.Save();
     }
-    diagnostics::LevelMark(wLVL_B, "FormHCreate_b_RS_CommRegime=" + std::to_string(cClearRegime));
+    diagnostics::LevelMark(wLVL_B, "FormHCreate_b_RS_CommRegime=" +
+                                       std::to_string(static_cast<int32_t>(cClearRegime)));
     group.RenewActiveStatesFromRegime(cClearRegime);
     // The installed programs, the autorun entries and the machine description are built here by
     // their own parts.

@@ -16,6 +16,7 @@
 #include "app/backup_restore.h"
 #include "app/run_progress.h"
 #include "app/run_view.h"
+#include "catalog/clean_regime.h"
 #include "frame/message_hook.h"
 
 namespace tidora::platform::winepfx {
@@ -107,7 +108,7 @@ public:
     RunView* View() const { return view_.get(); }
     // A run's worker is at work.
     bool Running() const;
-    int32_t ClearRegime() const { return cClearRegime; }
+    catalog::CleanRegime ClearRegime() const { return cClearRegime; }
     // The scheduled task; null before the start-up reached it.
     ScheduleTask* Schedule() const { return schedule_.get(); }
     // The report page, the update check and the mail parameters; null before the start-up.
@@ -142,7 +143,7 @@ private:
     bool closed_ = false;
     bool AutoRunFlag = false;
     int32_t cHistoryRegime = 0;
-    int32_t cClearRegime = 2;
+    catalog::CleanRegime cClearRegime = catalog::CleanRegime::Optimal;
     int32_t cExpRegime = 1;
 };
 

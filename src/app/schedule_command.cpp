@@ -65,7 +65,7 @@ int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& 
         io.err << "tidora-cli: the scheduled task cannot be read: " << error.toStdString() << '\n';
         return kExitFailed;
     }
-    const int32_t regime = ScheduledCleanRegime(ini, UserCleanRegime(ini));
+    const catalog::CleanRegime regime = ScheduledCleanRegime(ini, UserCleanRegime(ini));
     const QString state = !found ? QStringLiteral("absent")
                                  : (found->enabled ? QStringLiteral("on") : QStringLiteral("off"));
     QStringList runs;
@@ -79,7 +79,7 @@ int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& 
         QJsonObject o{
             {QStringLiteral("name"), task.Name()},
             {QStringLiteral("state"), state},
-            {QStringLiteral("regime"), regime},
+            {QStringLiteral("regime"), static_cast<int32_t>(regime)},
             {QStringLiteral("regimeName"), catalog::GetRegimeName(regime)},
         };
         if (found) {
@@ -110,7 +110,9 @@ int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& 
                 QStringLiteral("Starts:    ") + found->environment + u' ' + found->program + u' ' +
                 found->parameters + u'\n';
     }
-    text += QStringLiteral("Regime:    %1 (%2)\n").arg(regime).arg(catalog::GetRegimeName(regime));
+    text += QStringLiteral("Regime:    %1 (%2)\n")
+                .arg(static_cast<int32_t>(regime))
+                .arg(catalog::GetRegimeName(regime));
     io.out << text.toStdString();
     return kExitDone;
 }
@@ -144,7 +146,7 @@ int runSchedule(const CliArguments& args, const CliIo& io) {
     }
     int everyHours = 0;
     std::optional<QTime> at;
-    int regime = -1;
+    std::optional<catalog::CleanRegime> regime;
     if (setting) {
         if (!args.isSet(QStringLiteral("every"))) {
             throw UsageError("'schedule set' needs --every HOURS");
@@ -157,7 +159,8 @@ int runSchedule(const CliArguments& args, const CliIo& io) {
             }
         }
         if (args.isSet(QStringLiteral("regime"))) {
-            regime = parseInt(args.value(QStringLiteral("regime")), "--regime", 1, 4);
+            regime = static_cast<catalog::CleanRegime>(
+                parseInt(args.value(QStringLiteral("regime")), "--regime", 1, 4));
         }
     }
 

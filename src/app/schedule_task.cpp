@@ -38,16 +38,19 @@ QString ScheduleTaskName(const std::string& shortName, const QString& prefixDir)
            QString::fromLatin1(hash);
 }
 
-int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime) {
-    const int32_t planned = ini.ReadInteger("PLANNING", "Regime", -1);
-    if (planned >= 1 && planned <= 4) {
+catalog::CleanRegime ScheduledCleanRegime(const frame::TwiniSettings& ini,
+                                          catalog::CleanRegime clRegime) {
+    const auto planned =
+        static_cast<catalog::CleanRegime>(ini.ReadInteger("PLANNING", "Regime", -1));
+    if (catalog::IsChoosableRegime(planned)) {
         return planned;
     }
-    const int32_t scheduled = ini.ReadInteger("ALL", "SH_REGIME", clRegime);
-    if (scheduled == 0) {
-        return 4;
+    const auto scheduled = static_cast<catalog::CleanRegime>(
+        ini.ReadInteger("ALL", "SH_REGIME", static_cast<int32_t>(clRegime)));
+    if (scheduled == catalog::CleanRegime::OwnSelection) {
+        return catalog::CleanRegime::User;
     }
-    return scheduled >= 1 && scheduled <= 4 ? scheduled : clRegime;
+    return catalog::IsChoosableRegime(scheduled) ? scheduled : clRegime;
 }
 
 ScheduleTask::ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir,
@@ -138,8 +141,8 @@ bool ScheduleTask::SetEnabled(bool enabled, QString& error) {
     return true;
 }
 
-bool ScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime,
-                         QString& error) {
+bool ScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start,
+                         std::optional<catalog::CleanRegime> regime, QString& error) {
     F_task.sInterval = intervalMinutes;
     F_task.sDuration = intervalMinutes;
     F_task.sStartTime = diagnostics::daysFromDateTime(start);
@@ -150,8 +153,8 @@ bool ScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start, int32_
         return false;
     }
     frame::TwiniSettings& ini = env_.Ini();
-    if (regime >= 1 && regime <= 4) {
-        ini.WriteInteger("PLANNING", "Regime", regime);
+    if (regime && catalog::IsChoosableRegime(*regime)) {
+        ini.WriteInteger("PLANNING", "Regime", static_cast<int32_t>(*regime));
     }
     ini.WriteInteger("PLANNING", "Duration", intervalMinutes);
     ini.WriteInteger("PLANNING", "Interval", intervalMinutes);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/clean_regime.h"
 #include "frame/task_item_record.h"
 
 namespace tidora::frame {
@@ -26,7 +27,8 @@ QString ScheduleTaskName(const std::string& shortName, const QString& prefixDir)
 
 // The clean regime of a scheduled run: the schedule's own ("PLANNING" / "Regime") when it is one,
 // else "ALL" / "SH_REGIME", else the user's (clRegime); 0 stands for 4.
-int32_t ScheduledCleanRegime(const frame::TwiniSettings& ini, int32_t clRegime);
+catalog::CleanRegime ScheduledCleanRegime(const frame::TwiniSettings& ini,
+                                          catalog::CleanRegime clRegime);
 
 // The task as the host has it.
 struct ScheduledTask {
@@ -74,9 +76,11 @@ public:
     // Whether the host can keep the interval, before Apply is asked to.
     IntervalCheck CheckInterval(int32_t intervalMinutes) const;
     // Replaces the task by one of this interval from this start; only then are the "PLANNING"
-    // keys written (with the regime when it is 1..4). The task stays off when "Enabled" is off.
-    // An interval the host cannot keep is refused (the error says why, as CheckInterval).
-    bool Apply(int32_t intervalMinutes, const QDateTime& start, int32_t regime, QString& error);
+    // keys written (with the regime when one a user chooses is given). The task stays off when
+    // "Enabled" is off. An interval the host cannot keep is refused (the error says why, as
+    // CheckInterval).
+    bool Apply(int32_t intervalMinutes, const QDateTime& start,
+               std::optional<catalog::CleanRegime> regime, QString& error);
     // Deletes the task; one that cannot be deleted is switched off instead, so it cleans no more.
     // False when it could not be deleted.
     bool Remove(QString& error);

@@ -2,21 +2,21 @@
 
 namespace tidora::catalog {
 
-QString GetRegimeItemsText(int aRegime) {
+QString GetRegimeItemsText(CleanRegime aRegime) {
     switch (aRegime) {
-        case 0:
+        case CleanRegime::OwnSelection:
             return QString();
-        case 1:
+        case CleanRegime::Quick:
             return QStringLiteral("1,2,10,12,50,52,100,108,109,110");
-        case 2:
+        case CleanRegime::Optimal:
             return QStringLiteral(
                 "1,2,3,4,5,10,11,12,50,52,53,54,76,100,101,106,107,108,109,110,112,114");
-        case 3:
-        case 10:
+        case CleanRegime::Full:
+        case CleanRegime::FullDetected:
             return QStringLiteral(
                 "1,2,3,4,5,10,11,12,13,14,15,16,17,18,50,51,52,53,54,55,70,71,72,73,74,75,76,100,"
                 "101,102,103,104,105,106,107,108,109,110,111,112,113,114,115");
-        case 4:
+        case CleanRegime::User:
             return QStringLiteral(
                 "1,2,3,4,5,10,11,12,13,14,16,17,18,50,51,52,53,54,72,73,74,75,76,100,101,102,103,"
                 "104,105,106,107,108,109,110,111,112,113,114,115");
@@ -25,7 +25,7 @@ QString GetRegimeItemsText(int aRegime) {
     }
 }
 
-bool GetRegimeItemsList(int aRegime, QStringList& AList) {
+bool GetRegimeItemsList(CleanRegime aRegime, QStringList& AList) {
     AList.clear();
     const QString text = GetRegimeItemsText(aRegime);
     if (text == QLatin1String("*")) {
@@ -37,8 +37,9 @@ bool GetRegimeItemsList(int aRegime, QStringList& AList) {
     return true;
 }
 
-int DetectRegime(const CleanItemsTable& ADS) {
-    for (int regime : {10, 4, 3, 2, 1}) {
+CleanRegime DetectRegime(const CleanItemsTable& ADS) {
+    for (CleanRegime regime : {CleanRegime::FullDetected, CleanRegime::User, CleanRegime::Full,
+                               CleanRegime::Optimal, CleanRegime::Quick}) {
         QStringList ids;
         if (!GetRegimeItemsList(regime, ids)) {
             continue;
@@ -54,21 +55,21 @@ int DetectRegime(const CleanItemsTable& ADS) {
             return regime;
         }
     }
-    return 0;
+    return CleanRegime::OwnSelection;
 }
 
-QString GetRegimeName(int aRegime) {
+QString GetRegimeName(CleanRegime aRegime) {
     switch (aRegime) {
-        case 0:
+        case CleanRegime::OwnSelection:
             return QStringLiteral("Настройки пользователя");
-        case 1:
+        case CleanRegime::Quick:
             return QStringLiteral("Быстрая очистка");
-        case 2:
+        case CleanRegime::Optimal:
             return QStringLiteral("Оптимальная очистка");
-        case 3:
-        case 10:
+        case CleanRegime::Full:
+        case CleanRegime::FullDetected:
             return QStringLiteral("Полная очистка");
-        case 4:
+        case CleanRegime::User:
             return QStringLiteral("Настройки пользователя(у)");
         default:
             return QStringLiteral("Режим очистки не определен");

@@ -178,18 +178,18 @@ bool TCleanGroup::ResetItemsState(const QString& aNewStr, const QString&) {
     return true;
 }
 
-bool TCleanGroup::RenewActiveStatesFromRegime(int32_t aRegimeNum) {
+bool TCleanGroup::RenewActiveStatesFromRegime(catalog::CleanRegime aRegimeNum) {
     trace("enter:", QStringLiteral("TCleanGroup.RenewActiveStatesFromRegime"));
-    trace("note:", QStringLiteral("RegimeNum%1").arg(aRegimeNum));
-    if (aRegimeNum > 0) {
+    trace("note:", QStringLiteral("RegimeNum%1").arg(static_cast<int32_t>(aRegimeNum)));
+    if (aRegimeNum > catalog::CleanRegime::OwnSelection) {
         const QString stored = ctx_.database.GetState(1);
-        FItemsState = (aRegimeNum == 4 && !stored.isEmpty())
+        FItemsState = (aRegimeNum == catalog::CleanRegime::User && !stored.isEmpty())
                           ? stored
                           : catalog::GetRegimeItemsText(aRegimeNum);
         trace("note:",
               QStringLiteral("Rg=4 State=") + FItemsState + QStringLiteral(" LS=") + stored);
         ResetItemsState(FItemsState, QStringLiteral(","));
-    } else if (aRegimeNum == 0) {
+    } else if (aRegimeNum == catalog::CleanRegime::OwnSelection) {
         FItemsState = GetActiveItemsState(QStringLiteral(","));
         ctx_.database.SaveState(1, FItemsState);
         trace("note:", QStringLiteral("Rg<>4 State=") + FItemsState);
@@ -213,13 +213,13 @@ bool TCleanGroup::RenewActiveStatesFromRegime(int32_t aRegimeNum) {
 
 QString TCleanGroup::GetCommRegimeDesc(int32_t) const {
     switch (fcomm_Regime) {
-        case 0:
-        case 4:
+        case catalog::CleanRegime::OwnSelection:
+        case catalog::CleanRegime::User:
             return QStringLiteral("Очистка по настройкам пользователя");
-        case 1:
-        case 2:
-        case 3:
-        case 10:
+        case catalog::CleanRegime::Quick:
+        case catalog::CleanRegime::Optimal:
+        case catalog::CleanRegime::Full:
+        case catalog::CleanRegime::FullDetected:
             return catalog::GetRegimeName(fcomm_Regime);
         default:
             return QString();

@@ -12,6 +12,7 @@
 
 #include "catalog/clean_items_table.h"
 #include "catalog/clean_paths.h"
+#include "catalog/clean_regime.h"
 #include "engine/base_clean_item.h"
 #include "engine/clean_collect_data.h"
 #include "engine/clean_result_record.h"
@@ -76,8 +77,8 @@ public:
     virtual bool inner_CalcResult(bool aRunflag, int32_t actID);
     virtual QString FormatCalcResult(int32_t aFormatSign, bool aRunFlag, const QString& aAppVersion,
                                      QStringList* aResultList, int32_t aVisRegime);
-    virtual int32_t SetCalcResultToHistory(bool aRunFlag, int32_t aCRegime, double aSum,
-                                           const QString& aAppVersion);
+    virtual int32_t SetCalcResultToHistory(bool aRunFlag, catalog::CleanRegime aCRegime,
+                                           double aSum, const QString& aAppVersion);
     virtual bool Calc_AfterProcess(bool aRunFlag, int32_t actID);
     virtual int32_t ClearNotRunItems(int32_t actID);
     virtual int32_t Analyze(int32_t actID);
@@ -87,7 +88,7 @@ public:
     int64_t GetCount() const { return static_cast<int64_t>(Params.size()); }
     QString GetActiveItemsState(const QString& aSepar) const;
     bool ResetItemsState(const QString& aNewStr, const QString& aSEpar);
-    bool RenewActiveStatesFromRegime(int32_t aRegimeNum);
+    bool RenewActiveStatesFromRegime(catalog::CleanRegime aRegimeNum);
     QString GetCommRegimeDesc(int32_t aDescRG) const;
     QString GetCaptionFromName(const QString& ALat_name) const;
     QString GetCaptionFromID(int32_t aID) const;
@@ -122,7 +123,7 @@ public:
     const std::vector<std::unique_ptr<TbaseCleanItem>>& Items() const { return Params; }
     int32_t ProcessState() const { return FProcessState.load(); }
     int32_t RunProcessFlag() const { return FRunProcessFlag.load(); }
-    int32_t CommRegime() const { return fcomm_Regime; }
+    catalog::CleanRegime CommRegime() const { return fcomm_Regime; }
     bool ProcessEnabled() const { return FProcessEnabled.load(); }
     int32_t ProcessThreadCount() const { return FProcessThreadCount; }
     double CurrPosition() const { return FCurrPosition.load(); }
@@ -174,7 +175,7 @@ private:
     std::atomic<int32_t> FProcessState = 0;
     std::atomic<int32_t> FRunProcessFlag = 0;
     QString FItemsState;
-    int32_t fcomm_Regime = 0;
+    catalog::CleanRegime fcomm_Regime = catalog::CleanRegime::OwnSelection;
     std::unique_ptr<twThread> FProcessThread;
     int32_t FCurrItemCount = 0;
     int32_t FActiveItemsCount = 0;

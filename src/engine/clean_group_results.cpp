@@ -372,8 +372,8 @@ QString TCleanGroup::FormatCalcResult(int32_t aFormatSign, bool aRunFlag,
     return lines.join(u'\n');
 }
 
-int32_t TCleanGroup::SetCalcResultToHistory(bool aRunFlag, int32_t aCRegime, double aSum,
-                                            const QString& aAppVersion) {
+int32_t TCleanGroup::SetCalcResultToHistory(bool aRunFlag, catalog::CleanRegime aCRegime,
+                                            double aSum, const QString& aAppVersion) {
     // An imitation changed nothing, so there is no cleaning to record.
     if (!aRunFlag || ImitationMode() || !ctx_.history) {
         return -1;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "catalog/clean_regime.h"
+
 namespace tidora::stores {
 
 // The values of one history entry.
@@ -24,7 +26,7 @@ struct TCleanHistoryRecord {
     QString actDesc;
     int32_t resSign = 0;
     QString resDesc;
-    int32_t cleanRegime = 0;
+    catalog::CleanRegime cleanRegime = catalog::CleanRegime::OwnSelection;
     QString cleanRegimeDesc;
     double AllS = 0;  // the cleaning index, -1 when none was computed
     QString appVersion;

@@ -82,7 +82,7 @@ void insertHistoryRow(SqliteDb& db, const TCleanHistoryRecord& rec, int64_t id, 
     stmt.bindText(":ACT_DESC", rec.actDesc);
     stmt.bindInt64(":RES_SIGN", rec.resSign);
     stmt.bindText(":RES_DESC", rec.resDesc);
-    stmt.bindInt64(":R_REGIME", rec.cleanRegime);
+    stmt.bindInt64(":R_REGIME", static_cast<int32_t>(rec.cleanRegime));
     stmt.bindText(":R_REGIME_DESC", rec.cleanRegimeDesc);
     stmt.bindDouble(":ALL_S", rec.AllS);
     stmt.bindInt64(":CS_SIGN", 0);

@@ -192,12 +192,12 @@ TEST(ScheduleTask, ApplyStoresTheScheduleOnlyWhenTheHostTookIt) {
     const QDateTime at(QDate(2026, 12, 13), QTime(1, 30));
     f.tools.failSystemctl("enable", 1);
     QString error;
-    EXPECT_FALSE(task->Apply(360, at, 3, error));
+    EXPECT_FALSE(task->Apply(360, at, catalog::CleanRegime::Full, error));
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Interval", 0), 0);
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Regime", -1), -1);
 
     ASSERT_TRUE(task->SetEnabled(false, error));
-    ASSERT_TRUE(task->Apply(360, at, 3, error)) << error.toStdString();
+    ASSERT_TRUE(task->Apply(360, at, catalog::CleanRegime::Full, error)) << error.toStdString();
     EXPECT_NE(f.unit(*task, ".timer").find("OnCalendar=*-*-* 01,07,13,19:30:00\n"),
               std::string::npos);
     EXPECT_FALSE(f.tools.timerEnabled(name));
@@ -236,7 +236,8 @@ TEST(ScheduleTask, AChainOfStartsIsMovedOnAtEachStartOfTheProgram) {
     const std::string name = task->Name().toStdString();
     QString error;
     const QDateTime anchor = QDateTime::currentDateTime().addDays(-3);
-    ASSERT_TRUE(task->Apply(5 * 60, anchor, 3, error)) << error.toStdString();
+    ASSERT_TRUE(task->Apply(5 * 60, anchor, catalog::CleanRegime::Full, error))
+        << error.toStdString();
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<QDateTime> starts = absoluteStarts(f.unit(*task, ".timer"));
     ASSERT_GE(starts.size(), 2u);
@@ -298,7 +299,8 @@ TEST(ScheduleTask, TheHostSaysWhichIntervalsItKeeps) {
     EXPECT_TRUE(cronTask->CheckInterval(7 * 60).kept);
     const std::string before = cron.crontab().value_or("");
     QString error;
-    EXPECT_FALSE(cronTask->Apply(5 * 60, QDateTime::currentDateTime(), 2, error));
+    EXPECT_FALSE(cronTask->Apply(5 * 60, QDateTime::currentDateTime(),
+                                 catalog::CleanRegime::Optimal, error));
     EXPECT_EQ(error, five.reason);
     EXPECT_EQ(cron.crontab().value_or(""), before);
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Interval", 0), 0);
@@ -307,15 +309,17 @@ TEST(ScheduleTask, TheHostSaysWhichIntervalsItKeeps) {
 // The regime the schedule stored decides; what nothing writes ("SH_REGIME") only stands in.
 TEST(ScheduleTask, TheScheduledRunCleansByTheSchedulesRegime) {
     ScheduleFixture f;
+    using enum catalog::CleanRegime;
     struct Case {
         int planned;  // -1: absent
         int shRegime;
-        int clRegime;
-        int expected;
+        catalog::CleanRegime clRegime;
+        catalog::CleanRegime expected;
     };
     for (const Case& c :
-         {Case{3, -1, 2, 3}, Case{-1, -1, 2, 2}, Case{-1, 1, 2, 1}, Case{-1, 0, 2, 4},
-          Case{0, 1, 2, 1}, Case{7, -1, 4, 4}, Case{-1, 9, 3, 3}, Case{4, 1, 2, 4}}) {
+         {Case{3, -1, Optimal, Full}, Case{-1, -1, Optimal, Optimal}, Case{-1, 1, Optimal, Quick},
+          Case{-1, 0, Optimal, User}, Case{0, 1, Optimal, Quick}, Case{7, -1, User, User},
+          Case{-1, 9, Full, Full}, Case{4, 1, Optimal, User}}) {
         // An empty value reads as an absent one.
         f.ini().WriteString("PLANNING", "Regime", "");
         f.ini().WriteString("ALL", "SH_REGIME", "");
@@ -326,7 +330,7 @@ TEST(ScheduleTask, TheScheduledRunCleansByTheSchedulesRegime) {
             f.ini().WriteInteger("ALL", "SH_REGIME", c.shRegime);
         }
         EXPECT_EQ(ScheduledCleanRegime(f.ini(), c.clRegime), c.expected)
-            << c.planned << " " << c.shRegime << " " << c.clRegime;
+            << c.planned << " " << c.shRegime << " " << static_cast<int>(c.clRegime);
     }
 }
 

@@ -25,48 +25,50 @@ void selectOnly(CleanItemsTable& table, const QStringList& ids) {
 TEST(CatalogRegimes, DetectRegimeOfSelections) {
     CleanItemsTable table = defaults();
     // Defaults select registry items nowhere and "CrashDamps" (13), which 1 and 2 lack.
-    EXPECT_EQ(DetectRegime(table), 0);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::OwnSelection);
 
     selectOnly(table, {"1", "2", "10", "12", "50", "52", "100", "108", "109", "110"});
-    EXPECT_EQ(DetectRegime(table), 1);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::Quick);
 
     // Every item: regime 10 comes before 3, which has the same list.
     for (CleanItemParams& row : table.rows()) {
         row.ACTIVE = true;
     }
-    EXPECT_EQ(DetectRegime(table), 10);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::FullDetected);
 
     QStringList optimal;
-    ASSERT_TRUE(GetRegimeItemsList(2, optimal));
+    ASSERT_TRUE(GetRegimeItemsList(CleanRegime::Optimal, optimal));
     selectOnly(table, optimal);
-    EXPECT_EQ(DetectRegime(table), 2);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::Optimal);
 
     QStringList own;
-    ASSERT_TRUE(GetRegimeItemsList(4, own));
+    ASSERT_TRUE(GetRegimeItemsList(CleanRegime::User, own));
     selectOnly(table, own);
-    EXPECT_EQ(DetectRegime(table), 4);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::User);
 
     // One item more than regime 1 matches nothing.
     selectOnly(table, {"1", "2", "10", "12", "50", "52", "100", "108", "109", "110", "11"});
-    EXPECT_EQ(DetectRegime(table), 0);
+    EXPECT_EQ(DetectRegime(table), CleanRegime::OwnSelection);
 }
 
 TEST(CatalogRegimes, ListsAndNames) {
+    // A number stored in the settings that is no regime.
+    const auto unknown = static_cast<CleanRegime>(7);
     QStringList list{"stale"};
-    EXPECT_FALSE(GetRegimeItemsList(7, list));
+    EXPECT_FALSE(GetRegimeItemsList(unknown, list));
     EXPECT_TRUE(list.isEmpty());
-    EXPECT_EQ(GetRegimeName(7), "Режим очистки не определен");
-    EXPECT_EQ(GetRegimeItemsText(7), "*");
+    EXPECT_EQ(GetRegimeName(unknown), "Режим очистки не определен");
+    EXPECT_EQ(GetRegimeItemsText(unknown), "*");
 
     list = QStringList{"stale"};
-    EXPECT_TRUE(GetRegimeItemsList(0, list));
+    EXPECT_TRUE(GetRegimeItemsList(CleanRegime::OwnSelection, list));
     EXPECT_TRUE(list.isEmpty());
 
-    EXPECT_TRUE(GetRegimeItemsList(1, list));
+    EXPECT_TRUE(GetRegimeItemsList(CleanRegime::Quick, list));
     EXPECT_EQ(list, (QStringList{"1", "2", "10", "12", "50", "52", "100", "108", "109", "110"}));
-    EXPECT_EQ(GetRegimeItemsText(3), GetRegimeItemsText(10));
-    EXPECT_EQ(GetRegimeName(10), "Полная очистка");
-    EXPECT_EQ(GetRegimeName(4), "Настройки пользователя(у)");
+    EXPECT_EQ(GetRegimeItemsText(CleanRegime::Full), GetRegimeItemsText(CleanRegime::FullDetected));
+    EXPECT_EQ(GetRegimeName(CleanRegime::FullDetected), "Полная очистка");
+    EXPECT_EQ(GetRegimeName(CleanRegime::User), "Настройки пользователя(у)");
 }
 
 TEST(CatalogTexts, ItemAndRowStates) {

@@ -100,24 +100,25 @@ TEST(CleanGroup, LoadsOfferedItemsAndAppliesRegimes) {
 
     // Regime 4 without a stored selection: the catalog's list; after regime 0 stored the
     // present selection, 4 brings it back.
-    group.RenewActiveStatesFromRegime(4);
+    group.RenewActiveStatesFromRegime(catalog::CleanRegime::User);
     QStringList own;
-    catalog::GetRegimeItemsList(4, own);
+    catalog::GetRegimeItemsList(catalog::CleanRegime::User, own);
     for (const auto& item : group.Items()) {
         EXPECT_EQ(item->GetActiveFlag(), own.contains(QString::number(item->iD))) << item->iD;
     }
     g.select("11,13");
-    group.RenewActiveStatesFromRegime(0);
-    group.RenewActiveStatesFromRegime(2);
+    group.RenewActiveStatesFromRegime(catalog::CleanRegime::OwnSelection);
+    group.RenewActiveStatesFromRegime(catalog::CleanRegime::Optimal);
     EXPECT_EQ(group.GetCommRegimeDesc(0), "Оптимальная очистка");
-    group.RenewActiveStatesFromRegime(4);
+    group.RenewActiveStatesFromRegime(catalog::CleanRegime::User);
     EXPECT_EQ(group.GetActiveItemsState(","), "11,13");
 
     // A single change that matches no regime.
     group.FindParamFromID(0, 14)->SetActiveFlag(true);
-    EXPECT_EQ(group.CommRegime(), 0);
+    EXPECT_EQ(group.CommRegime(), catalog::CleanRegime::OwnSelection);
     EXPECT_EQ(group.GetCommRegimeDesc(0), "Очистка по настройкам пользователя");
-    group.RenewActiveStatesFromRegime(7);
+    // A number the settings hold that is no regime selects nothing.
+    group.RenewActiveStatesFromRegime(static_cast<catalog::CleanRegime>(7));
     EXPECT_EQ(group.GetActiveItemsState(","), "");
     EXPECT_EQ(group.GetCommRegimeDesc(0), "");
 }
@@ -131,7 +132,7 @@ TEST(CleanGroup, ItemsNotOfferedCountNowhere) {
     constexpr int32_t kEventLogs = 70;
     EXPECT_EQ(group.FindParamFromID(0, kEventLogs), nullptr);
     EXPECT_EQ(group.FindParamFromID(0, kClipboardItemId), nullptr);
-    group.RenewActiveStatesFromRegime(1);
+    group.RenewActiveStatesFromRegime(catalog::CleanRegime::Quick);
     EXPECT_EQ(group.GetActiveItemsState(","), "10,1,2,50,52,108,109,110");
 
     ASSERT_TRUE(group.inner_FillResultDataFromDB(1));
@@ -148,9 +149,9 @@ TEST(CleanGroup, ItemsNotOfferedCountNowhere) {
 
     TbaseCleanItem* history = group.FindParamFromID(0, 2);
     history->SetActiveFlag(false);
-    EXPECT_EQ(group.CommRegime(), 0);
+    EXPECT_EQ(group.CommRegime(), catalog::CleanRegime::OwnSelection);
     history->SetActiveFlag(true);
-    EXPECT_EQ(group.CommRegime(), 1);
+    EXPECT_EQ(group.CommRegime(), catalog::CleanRegime::Quick);
     const catalog::CleanItemsTable& params = g.f.db.FDMemTable_Items;
     EXPECT_TRUE(params.rows()[static_cast<size_t>(params.indexOfId(kEventLogs))].ACTIVE);
 }

@@ -479,7 +479,8 @@ TEST_F(CleanResults, EndStateAndHistoryEntry) {
         EXPECT_EQ(r.State, c.stateCode);
 
         const double before = diagnostics::nowAsDays();
-        const int32_t id = group->SetCalcResultToHistory(c.runFlag, 2, 7.5, "2.0.1");
+        const int32_t id =
+            group->SetCalcResultToHistory(c.runFlag, catalog::CleanRegime::Optimal, 7.5, "2.0.1");
         const double after = diagnostics::nowAsDays();
         if (!c.runFlag) {
             EXPECT_EQ(id, -1);
@@ -500,7 +501,7 @@ TEST_F(CleanResults, EndStateAndHistoryEntry) {
 TEST_F(CleanResults, HistoryEntryOfACleaning) {
     cleaned();
     group->Calc_AfterProcess(true, 0);
-    EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), 41);
+    EXPECT_EQ(group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1"), 41);
     ASSERT_EQ(history.records.size(), 1u);
     const stores::TCleanHistoryRecord& h = history.records[0];
     EXPECT_EQ(h.HID, 0);
@@ -517,14 +518,14 @@ TEST_F(CleanResults, HistoryEntryOfACleaning) {
     EXPECT_EQ(h.actDesc, "Очистка");
     EXPECT_EQ(h.resSign, kStateCleaned);
     EXPECT_EQ(h.resDesc, "проведена");
-    EXPECT_EQ(h.cleanRegime, 2);
+    EXPECT_EQ(h.cleanRegime, catalog::CleanRegime::Optimal);
     EXPECT_EQ(h.cleanRegimeDesc, "Оптимальная очистка");
     EXPECT_EQ(h.AllS, 7.5);
     EXPECT_EQ(h.appVersion, "2.0.1");
 
     // Totals computed but the operation's end not yet reached: no state to describe.
     group->inner_CalcResult(true, 0);
-    group->SetCalcResultToHistory(true, 0, -1, "2.0.1");
+    group->SetCalcResultToHistory(true, catalog::CleanRegime::OwnSelection, -1, "2.0.1");
     ASSERT_EQ(history.records.size(), 2u);
     EXPECT_EQ(history.records[1].resDesc, " не указано");
     EXPECT_EQ(history.records[1].AllS, -1);
@@ -533,7 +534,7 @@ TEST_F(CleanResults, HistoryEntryOfACleaning) {
     startGroup(nullptr);
     cleaned();
     group->Calc_AfterProcess(true, 0);
-    EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), -1);
+    EXPECT_EQ(group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1"), -1);
     EXPECT_EQ(history.records.size(), 2u);
 }
 
@@ -556,14 +557,14 @@ TEST_F(CleanResults, TheHistoryEntryNamesTheRegistryBackup) {
                          {platform::RegRoot::LocalMachine,
                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDlls",
                           {platform::RegValue::fromDword("C:\\gone\\gone.dll", 3)}}}));
-    group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1");
+    group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1");
     ASSERT_EQ(history.records.size(), 1u);
     EXPECT_EQ(history.records[0].RegBackup, files[0].name);
 
     select("11");
     group->trRun(0);
     waitForWorker();
-    group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1");
+    group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1");
     ASSERT_EQ(history.records.size(), 2u);
     EXPECT_EQ(history.records[1].RegBackup, QString());
     EXPECT_EQ(f.backups.List().size(), 1u);
@@ -576,7 +577,7 @@ TEST_F(CleanResults, AnImitationIsNotRecorded) {
     group->trRun(0);
     waitForWorker();
     EXPECT_EQ(group->RunResult().State, kStateCleaned);
-    EXPECT_EQ(group->SetCalcResultToHistory(true, 2, 7.5, "2.0.1"), -1);
+    EXPECT_EQ(group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1"), -1);
     SetImitationMode(false);
     EXPECT_TRUE(history.records.empty());
     EXPECT_TRUE(machine->exists(kTemp + "\\a.tmp"));

@@ -48,7 +48,7 @@ TCleanHistoryRecord entry(int day) {
     rec.actDesc = QStringLiteral("Очистка");
     rec.resSign = 7;
     rec.resDesc = QStringLiteral("Завершено \"полностью\", 1,5 с; ' и \\");
-    rec.cleanRegime = 2;
+    rec.cleanRegime = catalog::CleanRegime::Optimal;
     rec.cleanRegimeDesc = QStringLiteral("Оптимальная очистка");
     rec.AllS = 7.25;
     rec.appVersion = QStringLiteral("2.0.%1").arg(day);
@@ -155,7 +155,7 @@ TEST_F(HistoryDatabase, FirstEntriesOfANewFileAreNumberedFromOne) {
     expected.ACT_DESC = second.actDesc;
     expected.RES_SIGN = second.resSign;
     expected.RES_DESC = second.resDesc;
-    expected.R_REGIME = second.cleanRegime;
+    expected.R_REGIME = static_cast<int64_t>(second.cleanRegime);
     expected.R_REGIME_DESC = second.cleanRegimeDesc;
     expected.ALL_S = second.AllS;
     expected.CS_SIGN = 0;

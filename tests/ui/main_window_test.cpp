@@ -192,7 +192,7 @@ TEST(MainWindow, RegimeButtonsAndCategoryListsStayConsistent) {
     f.click(clean.regimeButton(1));
     EXPECT_TRUE(clean.regimeButton(1)->isChecked());
     EXPECT_TRUE(listsMatchGroup(clean, group));
-    const QStringList quick = catalog::GetRegimeItemsText(1).split(',');
+    const QStringList quick = catalog::GetRegimeItemsText(catalog::CleanRegime::Quick).split(',');
     for (const auto& item : group.Items()) {
         EXPECT_EQ(item->GetActiveFlag(), quick.contains(QString::number(item->iD))) << item->iD;
     }

@@ -305,7 +305,8 @@ void CleanPage::DoCleanItemClick(QListWidgetItem* item) {
     }
     cleanItem->SetActiveFlag(item->checkState() == Qt::Checked);
     if (group->RenewActiveStatesFromRegime(group->CommRegime())) {
-        diagnostics::LevelMark(wLVL_DFORM_ITEM_COMM, "DoCleanItemClick", group->CommRegime());
+        diagnostics::LevelMark(wLVL_DFORM_ITEM_COMM, "DoCleanItemClick",
+                               static_cast<int32_t>(group->CommRegime()));
         diagnostics::TraceCmd(QStringLiteral("note:"),
                               QStringLiteral("Comm_Regime=") + group->GetCommRegimeDesc(0));
     }
@@ -314,8 +315,10 @@ void CleanPage::DoCleanItemClick(QListWidgetItem* item) {
 }
 
 // A selection of the user's own (0) is the user's regime; the full regime's twin (10) is full.
-void CleanPage::pressRegimeButton(int regime) {
-    const int tag = regime == 0 ? 4 : regime == 10 ? 3 : regime;
+void CleanPage::pressRegimeButton(catalog::CleanRegime regime) {
+    const int tag = regime == catalog::CleanRegime::OwnSelection   ? 4
+                    : regime == catalog::CleanRegime::FullDetected ? 3
+                                                                   : static_cast<int>(regime);
     if (QAbstractButton* button = regimeButtons_->button(tag)) {
         button->setChecked(true);
     }
@@ -326,9 +329,10 @@ void CleanPage::sbc_QuickClick(int regime) {
     ini.WriteInteger("CLEANING", "Regime", regime);
     // The categories follow the button even when the choice cannot be stored.
     ini.Save();
-    controller_.CurrCGroup()->RenewActiveStatesFromRegime(regime);
+    const auto chosen = static_cast<catalog::CleanRegime>(regime);
+    controller_.CurrCGroup()->RenewActiveStatesFromRegime(chosen);
     FillCleanLists(false);
-    pressRegimeButton(regime);
+    pressRegimeButton(chosen);
 }
 
 void CleanPage::ApplySavedCleanRegime() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/run_view.h"
+#include "catalog/clean_regime.h"
 #include "ui/main_window/section_page.h"
 
 class QAction;
@@ -80,7 +81,7 @@ private:
     void FillCleanLists(bool aFillFlag);
     void DoCleanItemClick(QListWidgetItem* item);
     void sbc_QuickClick(int regime);
-    void pressRegimeButton(int regime);
+    void pressRegimeButton(catalog::CleanRegime regime);
     void adf_AnalyzeExecute();
     void adf_CleanExecute();
     void adf_BreakExecute();
