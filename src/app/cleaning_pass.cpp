@@ -133,7 +133,7 @@ QJsonObject runJson(engine::TCleanGroup& group, stores::TBasedata_DM& db, bool c
             {QStringLiteral("latName"), item->Lat_name},
             {QStringLiteral("caption"), group.GetCaptionFromName(item->Lat_name)},
             {QStringLiteral("class"), itemClassName(item->TypeID())},
-            {QStringLiteral("state"), item->StateID()},
+            {QStringLiteral("state"), static_cast<int32_t>(item->StateID())},
             {QStringLiteral("stateText"), item->GetStateName()},
         };
         const stores::CleanResultTable& results = db.FDMemTable_Result;

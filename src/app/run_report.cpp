@@ -16,7 +16,8 @@ int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned) {
 }
 
 bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag) {
-    return aRunFlag ? group.RunResult().State == 7 : group.AnalyzeResult().State == 3;
+    return aRunFlag ? group.RunResult().State == catalog::ItemState::CleaningFinished
+                    : group.AnalyzeResult().State == catalog::ItemState::AnalysisFinished;
 }
 
 RunReport MakeRunReport(engine::TCleanGroup& group, stores::TcExpData_DM& statistics, bool aRunFlag,

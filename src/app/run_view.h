@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/run_progress.h"
+#include "catalog/item_state.h"
 
 namespace tidora::app {
 
@@ -12,8 +13,8 @@ namespace tidora::app {
 struct TwResultRecord {
     QString countStr;
     int32_t runSign = 0;
-    int32_t actionID = 0;  // 1 file system, 2 registry
-    int32_t resCode = 0;   // state of the current clean item: 3 analysed, 7 cleaned
+    int32_t actionID = 0;                                      // 1 file system, 2 registry
+    catalog::ItemState resCode = catalog::ItemState::Created;  // of the current clean item
     QString actionName;
     QString operationName;
     QString StateDesc;

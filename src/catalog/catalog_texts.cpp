@@ -76,19 +76,19 @@ QString GetRegimeName(CleanRegime aRegime) {
     }
 }
 
-QString GetItemStateText(int aState) {
+QString GetItemStateText(ItemState aState) {
     switch (aState) {
-        case 1:
+        case ItemState::AnalysisRunning:
             return QStringLiteral("Идет анализ");
-        case 2:
+        case ItemState::AnalysisCancelled:
             return QStringLiteral("Анализ прерван");
-        case 3:
+        case ItemState::AnalysisFinished:
             return QStringLiteral("Анализ завершен");
-        case 5:
+        case ItemState::CleaningRunning:
             return QStringLiteral("Идет очистка");
-        case 6:
+        case ItemState::CleaningCancelled:
             return QStringLiteral("Прервано");
-        case 7:
+        case ItemState::CleaningFinished:
             return QStringLiteral("Очистка выполнена");
         default:
             return QString();

@@ -5,6 +5,7 @@
 
 #include "catalog/clean_items_table.h"
 #include "catalog/clean_regime.h"
+#include "catalog/item_state.h"
 
 namespace tidora::catalog {
 
@@ -17,7 +18,7 @@ bool GetRegimeItemsList(CleanRegime aRegime, QStringList& AList);
 CleanRegime DetectRegime(const CleanItemsTable& ADS);
 QString GetRegimeName(CleanRegime aRegime);
 
-QString GetItemStateText(int aState);
+QString GetItemStateText(ItemState aState);
 // aKind 0 a file row, 1 a registry row.
 QString GetRowStateText(int aKind, int aState);
 

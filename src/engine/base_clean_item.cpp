@@ -16,12 +16,15 @@ QString TbaseCleanItem::GetNameStr() const {
 }
 
 void TbaseCleanItem::CancelOperation(int32_t) {
-    setState(FStateID.load() > 4 ? kStateCleaningCancelled : kStateAnalysisCancelled);
+    setState(FStateID.load() >= catalog::ItemState::CleaningRunning
+                 ? catalog::ItemState::CleaningCancelled
+                 : catalog::ItemState::AnalysisCancelled);
 }
 
 bool TbaseCleanItem::IsAnalysisRegime() const {
-    const int32_t state = FStateID.load();
-    return state < kStateCleaning || state > kStateCleaned;
+    const catalog::ItemState state = FStateID.load();
+    return state < catalog::ItemState::CleaningRunning ||
+           state > catalog::ItemState::CleaningFinished;
 }
 
 QString TbaseCleanItem::GetStateName() const {

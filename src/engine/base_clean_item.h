@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "catalog/item_state.h"
 #include "engine/clean_collect_data.h"
 #include "engine/found_rows.h"
 #include "helpers/clean_record.h"
@@ -29,17 +30,6 @@ enum : int32_t {
     kOpAnalysisEnd = 8,
     kOpProcessed = 15,
     kOpCleaningEnd = 18,
-};
-
-// Item states.
-enum : int32_t {
-    kStateNone = 0,
-    kStateAnalysing = 1,
-    kStateAnalysisCancelled = 2,
-    kStateAnalysed = 3,
-    kStateCleaning = 5,
-    kStateCleaningCancelled = 6,
-    kStateCleaned = 7,
 };
 
 using TCleanOperationEvent =
@@ -77,7 +67,7 @@ public:
 
     int32_t ActionID() const { return FActionID; }
     int32_t TypeID() const { return FTypeID; }
-    int32_t StateID() const { return FStateID.load(); }
+    catalog::ItemState StateID() const { return FStateID.load(); }
     int64_t Count() const { return FCount; }
     int64_t CurrNum() const { return FCurrNum; }
     int64_t RealCount() const { return FRealCount; }
@@ -104,7 +94,7 @@ protected:
     void sendOperation(int32_t code, double pos);
     void sendState();
     void sendData(const helpers::TwCleanRecord* record);
-    void setState(int32_t state) { FStateID.store(state); }
+    void setState(catalog::ItemState state) { FStateID.store(state); }
     // Opens the row writer of a run on the item's table; false when no table is to be touched.
     bool openRows(RowTable table);
     // Writes what is gathered and ends the run's writer.
@@ -120,7 +110,7 @@ protected:
     int64_t FRealCount = 0;
     bool FActiveFlag = true;
     int32_t FTypeID = 0;
-    std::atomic<int32_t> FStateID = kStateNone;
+    std::atomic<catalog::ItemState> FStateID = catalog::ItemState::Created;
     std::unique_ptr<FoundRowsWriter> rows_;
 };
 

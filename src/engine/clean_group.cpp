@@ -302,9 +302,9 @@ bool TCleanGroup::GetItemsInfo(int32_t ainfoRG, QStringList& AList) const {
     return !Params.empty();
 }
 
-int32_t TCleanGroup::GetCurrentItemState() const {
+catalog::ItemState TCleanGroup::GetCurrentItemState() const {
     const TbaseCleanItem* item = FCurrItem.load();
-    return item ? item->StateID() : -1;
+    return item ? item->StateID() : catalog::ItemState::NoItem;
 }
 
 bool TCleanGroup::IsRunExists(int32_t) const {
@@ -472,7 +472,7 @@ int32_t TCleanGroup::Analyze(int32_t actID) {
                              go);
             }
         }
-        const bool cancelled = item->StateID() == kStateAnalysisCancelled;
+        const bool cancelled = item->StateID() == catalog::ItemState::AnalysisCancelled;
         if (!cancelled) {
             inner_OperationEvent(item.get(), 9, QString(), -1, item->Count(), item->Count());
         }
@@ -532,7 +532,7 @@ int32_t TCleanGroup::Run(int32_t actID) {
         inner_OperationEvent(item.get(), 19, QString(), -1, item->Count(), item->Count());
         ++FCurrItemCount;
         ran = true;
-        if (item->StateID() == kStateCleaningCancelled) {
+        if (item->StateID() == catalog::ItemState::CleaningCancelled) {
             break;
         }
     }

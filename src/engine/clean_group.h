@@ -99,7 +99,7 @@ public:
     TbaseCleanItem* FindParamFromName(const QString& aLat_name) const;
     TbaseCleanItem* FindParamFromID(int32_t acatID, int32_t aID) const;
     bool GetItemsInfo(int32_t ainfoRG, QStringList& AList) const;
-    int32_t GetCurrentItemState() const;
+    catalog::ItemState GetCurrentItemState() const;
     bool IsRunExists(int32_t acalcRegime) const;
     // The diagnostic list of every item with its search and exclusion lists.
     QStringList ShowItemsDataReport(int32_t aRg) const;

@@ -169,11 +169,11 @@ QString itemFiguresText(const stores::CleanResultRow& row, bool aRunFlag) {
     return text;
 }
 
-QString resultDescription(int32_t state) {
+QString resultDescription(catalog::ItemState state) {
     switch (state) {
-        case kStateCleaningCancelled:
+        case catalog::ItemState::CleaningCancelled:
             return QStringLiteral("прервана");
-        case kStateCleaned:
+        case catalog::ItemState::CleaningFinished:
             return QStringLiteral("проведена");
         default:
             return QStringLiteral(" не указано");
@@ -221,7 +221,7 @@ bool TCleanGroup::inner_CalcResult(bool aRunflag, int32_t) {
     }
     r.FilesSizeStr = sizeText(r.FilesSize);
     r.RegSizeStr = helpers::SizeToStr(2, r.RegSize);
-    r.State = 0;
+    r.State = catalog::ItemState::Created;
     r.StateStr.clear();
     trace("exit:", QStringLiteral("TCleanGroup.inner_CalcResult"));
     return ok;
@@ -411,13 +411,15 @@ bool TCleanGroup::Calc_AfterProcess(bool aRunFlag, int32_t actID) {
     const TbaseCleanItem* item = FCurrItem.load();
     TCleanResultRecord& r = cleaning ? FRunresult : FAnalyzeResult;
     if (cleaning) {
-        const bool stopped = item && item->StateID() == kStateCleaningCancelled;
+        const bool stopped = item && item->StateID() == catalog::ItemState::CleaningCancelled;
         r.StateStr = stopped ? QStringLiteral("прервана") : QStringLiteral("выполнена");
-        r.State = stopped ? kStateCleaningCancelled : kStateCleaned;
+        r.State =
+            stopped ? catalog::ItemState::CleaningCancelled : catalog::ItemState::CleaningFinished;
     } else {
-        const bool stopped = item && item->StateID() == kStateAnalysisCancelled;
+        const bool stopped = item && item->StateID() == catalog::ItemState::AnalysisCancelled;
         r.StateStr = stopped ? QStringLiteral("прерван") : QStringLiteral("завершен");
-        r.State = stopped ? kStateAnalysisCancelled : kStateAnalysed;
+        r.State =
+            stopped ? catalog::ItemState::AnalysisCancelled : catalog::ItemState::AnalysisFinished;
     }
     f_time_End = tickCount();
     if (DoAfterEvent) {
@@ -437,7 +439,8 @@ bool TCleanGroup::Calc_AfterProcess(bool aRunFlag, int32_t actID) {
         const QString deltaTime = GetDeltaTimeString(0);
         DoAfterEvent(this, cleaning, r.StateStr, infoSize, infoCounts, deltaTime);
     }
-    return r.State == kStateAnalysed || r.State == kStateCleaned;
+    return r.State == catalog::ItemState::AnalysisFinished ||
+           r.State == catalog::ItemState::CleaningFinished;
 }
 
 QString TCleanGroup::GetDeltaTimeString(int32_t) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "catalog/item_state.h"
+
 namespace tidora::engine {
 
 // The totals of one pass.
@@ -14,7 +16,9 @@ struct TCleanResultRecord {
     int64_t RegCount = 0;
     int64_t RegSize = 0;  // always 0; -1 when the registry query failed
     QString RegSizeStr;
-    int32_t State = 0;  // 2 analysis interrupted, 3 finished, 6 cleaning interrupted, 7 finished
+    // Created until the pass has ended; then how it ended (analysis or cleaning, cancelled or
+    // finished).
+    catalog::ItemState State = catalog::ItemState::Created;
     QString StateStr;
     // Of a cleaning: the file and registry rows that could not be deleted.
     int64_t FilesFailed = 0;

@@ -17,7 +17,7 @@ bool TOtherCleanItem::EvaluateCount(int32_t) {
 }
 
 bool TOtherCleanItem::AnalysisRun(int32_t) {
-    setState(kStateAnalysing);
+    setState(catalog::ItemState::AnalysisRunning);
     sendOperation(kOpAnalysisStart, 0);
     FCurrNum = 0;
     sendState();
@@ -26,7 +26,8 @@ bool TOtherCleanItem::AnalysisRun(int32_t) {
         reportPseudoEntry(1);
     }
     const bool cancelled = exitRequested();
-    setState(cancelled ? kStateAnalysisCancelled : kStateAnalysed);
+    setState(cancelled ? catalog::ItemState::AnalysisCancelled
+                       : catalog::ItemState::AnalysisFinished);
     if (!cancelled) {
         sendOperation(kOpAnalysisEnd, 1);
     }
@@ -36,7 +37,7 @@ bool TOtherCleanItem::AnalysisRun(int32_t) {
 
 bool TOtherCleanItem::Run(int32_t) {
     FCurrNum = 0;
-    setState(kStateCleaning);
+    setState(catalog::ItemState::CleaningRunning);
     sendState();
     if (iD == kClipboardItemId && clipboard_ && !clipboard_->Empty()) {
         diagnostics::TraceCmd(
@@ -45,7 +46,8 @@ bool TOtherCleanItem::Run(int32_t) {
     }
     reportPseudoEntry(2);
     const bool cancelled = exitRequested();
-    setState(cancelled ? kStateCleaningCancelled : kStateCleaned);
+    setState(cancelled ? catalog::ItemState::CleaningCancelled
+                       : catalog::ItemState::CleaningFinished);
     if (!cancelled) {
         sendOperation(kOpCleaningEnd, 1);
     }

@@ -85,7 +85,7 @@ void TRegCleanItem::runCheck(const QString& key, const helpers::FoundCallback& f
 }
 
 bool TRegCleanItem::AnalysisRun(int32_t) {
-    setState(kStateAnalysing);
+    setState(catalog::ItemState::AnalysisRunning);
     FRealCount = 0;
     trace("enter:", QStringLiteral("TRegCleanItem AnalisysRun in - item=") + GetNameStr());
     sendOperation(kOpAnalysisStart, 0);
@@ -112,7 +112,8 @@ bool TRegCleanItem::AnalysisRun(int32_t) {
     }
     closeRows();
     const bool cancelled = exitRequested();
-    setState(cancelled ? kStateAnalysisCancelled : kStateAnalysed);
+    setState(cancelled ? catalog::ItemState::AnalysisCancelled
+                       : catalog::ItemState::AnalysisFinished);
     if (!cancelled) {
         sendOperation(kOpAnalysisEnd, 1);
     }
@@ -288,7 +289,7 @@ bool TRegCleanItem::Run(int32_t) {
         trace("exit:", QStringLiteral("TRegCleanItem Run - exit Count=0"));
         return false;
     }
-    setState(kStateCleaning);
+    setState(catalog::ItemState::CleaningRunning);
     sendState();
     bool lastSucceeded = false;
     if (openRows(RowTable::Regs)) {
@@ -296,9 +297,9 @@ bool TRegCleanItem::Run(int32_t) {
         closeRows();
     }
     if (exitRequested()) {
-        setState(kStateCleaningCancelled);
+        setState(catalog::ItemState::CleaningCancelled);
     } else {
-        setState(kStateCleaned);
+        setState(catalog::ItemState::CleaningFinished);
         if (!lastSucceeded) {
             sendOperation(kOpCleaningEnd, 1);
         }

@@ -69,7 +69,7 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
     if (!pCollectdata || pCollectdata->cEvalRegime != 2) {
         EvaluateCount(pCollectdata ? pCollectdata->cEvalRegime : 0);
     }
-    setState(kStateAnalysing);
+    setState(catalog::ItemState::AnalysisRunning);
     sendState();
     FCurrKSize = 0;
     FCurrNum = 0;
@@ -115,7 +115,8 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
     if (!cancelled) {
         sendOperation(kOpAnalysisEnd, 1);
     }
-    setState(cancelled ? kStateAnalysisCancelled : kStateAnalysed);
+    setState(cancelled ? catalog::ItemState::AnalysisCancelled
+                       : catalog::ItemState::AnalysisFinished);
     sendState();
     return true;
 }
@@ -161,7 +162,7 @@ bool TtempFilesCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
 }
 
 bool TtempFilesCleanItem::Run(int32_t) {
-    setState(kStateCleaning);
+    setState(catalog::ItemState::CleaningRunning);
     FCurrKSize = 0;
     FCurrNum = 0;
     trace("enter:", QStringLiteral("TtempFilesCleanItem.Run in - item=") + GetNameStr());
@@ -178,7 +179,8 @@ bool TtempFilesCleanItem::Run(int32_t) {
     if (!cancelled) {
         sendOperation(kOpCleaningEnd, 1);
     }
-    setState(cancelled ? kStateCleaningCancelled : kStateCleaned);
+    setState(cancelled ? catalog::ItemState::CleaningCancelled
+                       : catalog::ItemState::CleaningFinished);
     sendState();
     trace("exit:", GetNameStr());
     return false;

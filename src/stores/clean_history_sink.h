@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "catalog/clean_regime.h"
+#include "catalog/item_state.h"
 
 namespace tidora::stores {
 
@@ -24,7 +25,7 @@ struct TCleanHistoryRecord {
     QString DelayStr;
     int32_t actSign = 0;
     QString actDesc;
-    int32_t resSign = 0;
+    catalog::ItemState resSign = catalog::ItemState::Created;
     QString resDesc;
     catalog::CleanRegime cleanRegime = catalog::CleanRegime::OwnSelection;
     QString cleanRegimeDesc;

@@ -80,7 +80,7 @@ void insertHistoryRow(SqliteDb& db, const TCleanHistoryRecord& rec, int64_t id, 
     stmt.bindText(":DELAYSTR", rec.DelayStr);
     stmt.bindInt64(":ACT_SIGN", rec.actSign);
     stmt.bindText(":ACT_DESC", rec.actDesc);
-    stmt.bindInt64(":RES_SIGN", rec.resSign);
+    stmt.bindInt64(":RES_SIGN", static_cast<int32_t>(rec.resSign));
     stmt.bindText(":RES_DESC", rec.resDesc);
     stmt.bindInt64(":R_REGIME", static_cast<int32_t>(rec.cleanRegime));
     stmt.bindText(":R_REGIME_DESC", rec.cleanRegimeDesc);

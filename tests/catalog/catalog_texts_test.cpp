@@ -72,13 +72,20 @@ TEST(CatalogRegimes, ListsAndNames) {
 }
 
 TEST(CatalogTexts, ItemAndRowStates) {
-    const std::pair<int, const char*> itemStates[] = {
-        {0, ""}, {1, "Идет анализ"},  {2, "Анализ прерван"}, {3, "Анализ завершен"},
-        {4, ""}, {5, "Идет очистка"}, {6, "Прервано"},       {7, "Очистка выполнена"},
-        {8, ""},
+    using enum ItemState;
+    const std::pair<ItemState, const char*> itemStates[] = {
+        {Created, ""},
+        {AnalysisRunning, "Идет анализ"},
+        {AnalysisCancelled, "Анализ прерван"},
+        {AnalysisFinished, "Анализ завершен"},
+        {static_cast<ItemState>(4), ""},
+        {CleaningRunning, "Идет очистка"},
+        {CleaningCancelled, "Прервано"},
+        {CleaningFinished, "Очистка выполнена"},
+        {static_cast<ItemState>(8), ""},
     };
     for (const auto& [state, text] : itemStates) {
-        EXPECT_EQ(GetItemStateText(state), QString::fromUtf8(text)) << state;
+        EXPECT_EQ(GetItemStateText(state), QString::fromUtf8(text)) << static_cast<int>(state);
     }
     EXPECT_EQ(GetRowStateText(0, 2), "Файл успешно удален");
     EXPECT_EQ(GetRowStateText(1, 3), "Ошибка удаления записи реестра");

@@ -188,7 +188,7 @@ TEST(CleanGroup, CancelDuringTheThirdItemOfAnAnalysis) {
         }
     };
     EXPECT_EQ(group.Analyze(0), 0);
-    EXPECT_EQ(group.FindParamFromID(0, 14)->StateID(), kStateAnalysisCancelled);
+    EXPECT_EQ(group.FindParamFromID(0, 14)->StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_EQ(group.CurrItemCount(), 3);
     const std::pair<int, int32_t> doneThird{14, 9};
     EXPECT_EQ(std::count(g.operations.begin(), g.operations.end(), doneThird), 0);
@@ -241,7 +241,7 @@ TEST(CleanGroup, StepModeCancelStopsThePass) {
     g.waitForWorker();
     ASSERT_EQ(g.f.dialogs.questions.size(), 1);
     EXPECT_EQ(g.f.dialogs.questions[0], "11: A Временные файлы TempFiles");
-    EXPECT_EQ(group.FindParamFromID(0, 11)->StateID(), kStateAnalysisCancelled);
+    EXPECT_EQ(group.FindParamFromID(0, 11)->StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_TRUE(g.fileExists(kTemp + "\\a.tmp"));
 }
 

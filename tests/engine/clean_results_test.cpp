@@ -206,7 +206,7 @@ TEST_F(CleanResults, AnalysisTotalsAndEndTexts) {
     EXPECT_EQ(r.RegSizeStr, "0");
 
     EXPECT_TRUE(group->Calc_AfterProcess(false, 0));
-    EXPECT_EQ(r.State, kStateAnalysed);
+    EXPECT_EQ(r.State, catalog::ItemState::AnalysisFinished);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FALSE(events[0].runFlag);
     EXPECT_EQ(events[0].state, "завершен");
@@ -266,7 +266,7 @@ TEST_F(CleanResults, CleaningTotalsCountOnlyDeletedRows) {
     EXPECT_EQ(r.RegCount, 1);
     EXPECT_EQ(r.FilesFailed, 1);
     EXPECT_EQ(r.RegFailed, 1);  // access denied counts as a failure too
-    EXPECT_EQ(r.State, kStateCleaned);
+    EXPECT_EQ(r.State, catalog::ItemState::CleaningFinished);
     EXPECT_EQ(group->AnalyzeResult().FilesCount, 3);  // what was found stays as found
     EXPECT_EQ(group->AnalyzeResult().FilesFailed, 0);
     ASSERT_EQ(events.size(), 1u);
@@ -448,14 +448,16 @@ TEST_F(CleanResults, EndStateAndHistoryEntry) {
         bool cancel;
         bool runFlag;
         QString state;
-        int32_t stateCode;
+        catalog::ItemState stateCode;
         bool finished;
         QString resDesc;
     } cases[] = {
-        {Pass::None, false, false, "завершен", kStateAnalysed, true, ""},
-        {Pass::Analyze, true, false, "прерван", kStateAnalysisCancelled, false, ""},
-        {Pass::None, false, true, "выполнена", kStateCleaned, true, "проведена"},
-        {Pass::Run, true, true, "прервана", kStateCleaningCancelled, false, "прервана"},
+        {Pass::None, false, false, "завершен", catalog::ItemState::AnalysisFinished, true, ""},
+        {Pass::Analyze, true, false, "прерван", catalog::ItemState::AnalysisCancelled, false, ""},
+        {Pass::None, false, true, "выполнена", catalog::ItemState::CleaningFinished, true,
+         "проведена"},
+        {Pass::Run, true, true, "прервана", catalog::ItemState::CleaningCancelled, false,
+         "прервана"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state.toStdString());
@@ -516,7 +518,7 @@ TEST_F(CleanResults, HistoryEntryOfACleaning) {
     EXPECT_EQ(h.DelayStr, group->DeltaTimeStr());
     EXPECT_EQ(h.actSign, 0);
     EXPECT_EQ(h.actDesc, "Очистка");
-    EXPECT_EQ(h.resSign, kStateCleaned);
+    EXPECT_EQ(h.resSign, catalog::ItemState::CleaningFinished);
     EXPECT_EQ(h.resDesc, "проведена");
     EXPECT_EQ(h.cleanRegime, catalog::CleanRegime::Optimal);
     EXPECT_EQ(h.cleanRegimeDesc, "Оптимальная очистка");
@@ -576,7 +578,7 @@ TEST_F(CleanResults, AnImitationIsNotRecorded) {
     select("11");
     group->trRun(0);
     waitForWorker();
-    EXPECT_EQ(group->RunResult().State, kStateCleaned);
+    EXPECT_EQ(group->RunResult().State, catalog::ItemState::CleaningFinished);
     EXPECT_EQ(group->SetCalcResultToHistory(true, catalog::CleanRegime::Optimal, 7.5, "2.0.1"), -1);
     SetImitationMode(false);
     EXPECT_TRUE(history.records.empty());
@@ -620,9 +622,9 @@ TEST_F(CleanResults, CleaningStoppedInItsAnalysisHalfReportsThatAnalysis) {
     EXPECT_FALSE(events[0].runFlag);
     EXPECT_EQ(events[0].state, "прерван");
     EXPECT_EQ(events[0].counts, "Файлов: 0 шт. - Переменных реестра: 0 шт.");
-    EXPECT_EQ(group->AnalyzeResult().State, kStateAnalysisCancelled);
+    EXPECT_EQ(group->AnalyzeResult().State, catalog::ItemState::AnalysisCancelled);
     EXPECT_EQ(group->AnalyzeResult().FilesCount, 0);
-    EXPECT_NE(group->RunResult().State, kStateCleaned);
+    EXPECT_NE(group->RunResult().State, catalog::ItemState::CleaningFinished);
 }
 
 TEST(DeltaTimeText, WholeSecondsAsHoursMinutesSeconds) {

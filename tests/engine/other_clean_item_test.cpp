@@ -23,7 +23,7 @@ TEST(OtherItem, ClipboardIsEmptiedOnlyWhenCleaningAndOnlyThroughTheWindow) {
     };
     EXPECT_FALSE(item.EvaluateCount(0));
     ASSERT_TRUE(item.AnalysisRun(0));
-    EXPECT_EQ(item.StateID(), kStateAnalysed);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisFinished);
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(clipboard.emptied, 0);
     EXPECT_TRUE(f.sawOperation(kOpProcessed));  // the reverse code while analysing
@@ -31,14 +31,14 @@ TEST(OtherItem, ClipboardIsEmptiedOnlyWhenCleaningAndOnlyThroughTheWindow) {
     clipboard.opens = false;  // held by another program: the item still ends cleaned
     ASSERT_TRUE(item.Run(0));
     EXPECT_EQ(clipboard.emptied, 1);
-    EXPECT_EQ(item.StateID(), kStateCleaned);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningFinished);
     EXPECT_EQ(reported, 2);
 
     TOtherCleanItem headless(*machine, nullptr, 1, 1, 12, "ClipBoard");
     f.attach(headless);
     EXPECT_TRUE(headless.AnalysisRun(0));
     EXPECT_TRUE(headless.Run(0));
-    EXPECT_EQ(headless.StateID(), kStateCleaned);
+    EXPECT_EQ(headless.StateID(), catalog::ItemState::CleaningFinished);
     EXPECT_EQ(headless.GetNameStr(), "1:12(ClipBoard)[3]");
 }
 

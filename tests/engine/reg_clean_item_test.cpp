@@ -89,7 +89,7 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
     for (TRegCleanItem* item : {&autorun, &appPaths, &empty}) {
         f.attach(*item);
         ASSERT_TRUE(item->AnalysisRun(0));
-        EXPECT_EQ(item->StateID(), kStateAnalysed);
+        EXPECT_EQ(item->StateID(), catalog::ItemState::AnalysisFinished);
     }
     f.backUpRegistry(*p.machine);
     EXPECT_EQ(f.rows("Regs_T", "VALUE", 110), (Rows{{"Gone", 1}}));
@@ -100,7 +100,7 @@ TEST(RegItem, FindsAndRemovesOnlyTheInvalidEntries) {
 
     for (TRegCleanItem* item : {&autorun, &appPaths, &empty}) {
         item->Run(0);
-        EXPECT_EQ(item->StateID(), kStateCleaned);
+        EXPECT_EQ(item->StateID(), catalog::ItemState::CleaningFinished);
         for (const auto& [name, state] : f.rows("Regs_T", "NAME", item->iD)) {
             EXPECT_EQ(state, 2) << name.toStdString();
         }
@@ -187,7 +187,7 @@ TEST(RegItem, ImitationAndALockedRegistryChangeNoHiveByte) {
         for (TRegCleanItem* item : items.both()) {
             item->AnalysisRun(0);
             item->Run(0);
-            EXPECT_EQ(item->StateID(), kStateCleaned);
+            EXPECT_EQ(item->StateID(), catalog::ItemState::CleaningFinished);
             for (const auto& [name, state] : f.rows("Regs_T", "NAME", item->iD)) {
                 EXPECT_EQ(state, 3) << name.toStdString();
             }
@@ -274,7 +274,7 @@ TEST(RegItem, WithoutABackupNothingChanges) {
     const std::string before = p.hives();
     for (TRegCleanItem* item : items.both()) {
         item->Run(0);
-        EXPECT_EQ(item->StateID(), kStateCleaned);
+        EXPECT_EQ(item->StateID(), catalog::ItemState::CleaningFinished);
         const Rows rows = f.rows("Regs_T", "NAME", item->iD);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].second, 3);
@@ -362,7 +362,7 @@ TEST(RegItem, ItemsWithoutACheckAndCancel) {
     f.attach(services);
     ASSERT_EQ(services.VarList.size(), 1);
     services.AnalysisRun(0);
-    EXPECT_EQ(services.StateID(), kStateAnalysed);
+    EXPECT_EQ(services.StateID(), catalog::ItemState::AnalysisFinished);
     EXPECT_TRUE(f.rows("Regs_T", "NAME", 114).empty());
 
     // A cancel during the search: the item stops with what it stored so far.
@@ -371,7 +371,7 @@ TEST(RegItem, ItemsWithoutACheckAndCancel) {
     f.operations.clear();
     f.cancelAfter(kOpFound, 1);
     empty.AnalysisRun(0);
-    EXPECT_EQ(empty.StateID(), kStateAnalysisCancelled);
+    EXPECT_EQ(empty.StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_EQ(f.rows("Regs_T", "NAME", 109).size(), 1u);
     EXPECT_FALSE(f.sawOperation(kOpAnalysisEnd));
 }

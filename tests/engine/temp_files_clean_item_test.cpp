@@ -48,7 +48,7 @@ TEST(TempFilesItem, AnalysesAndCleansExactlyTheJunk) {
     f.attach(item);
 
     ASSERT_TRUE(item.AnalysisRun(0));
-    EXPECT_EQ(item.StateID(), kStateAnalysed);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisFinished);
     Rows rows = f.rows("Files_T", "NAME", 11);
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (Rows{{"C:\\users\\anna\\Temp\\a.tmp", 1},
@@ -58,7 +58,7 @@ TEST(TempFilesItem, AnalysesAndCleansExactlyTheJunk) {
     EXPECT_EQ(f.run.cFilesID, 3);
 
     ASSERT_FALSE(item.Run(0));
-    EXPECT_EQ(item.StateID(), kStateCleaned);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningFinished);
     for (const auto& [name, state] : f.rows("Files_T", "NAME", 11)) {
         EXPECT_EQ(state, 2) << name.toStdString();
     }
@@ -128,7 +128,7 @@ TEST(TempFilesItem, CancelKeepsEveryOutcome) {
 
     f.cancelAfter(kOpFound, 3);
     item.AnalysisRun(0);
-    EXPECT_EQ(item.StateID(), kStateAnalysisCancelled);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_FALSE(f.sawOperation(kOpAnalysisEnd));
     EXPECT_EQ(f.rows("Files_T", "NAME", 11).size(), 3u);
 
@@ -141,7 +141,7 @@ TEST(TempFilesItem, CancelKeepsEveryOutcome) {
     ASSERT_EQ(total, 7u);
     f.cancelAfter(kOpProcessed, 2);
     item.Run(0);
-    EXPECT_EQ(item.StateID(), kStateCleaningCancelled);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningCancelled);
     int deleted = 0;
     for (const auto& [name, state] : f.rows("Files_T", "NAME", 11)) {
         const bool gone = !p.machine->exists(name.toStdString());
@@ -184,14 +184,14 @@ TEST(TempFilesItem, RowsCrossBatchesInOrderAndACancelKeepsAPartialBatch) {
     item.ClearQueryData("Files_T");
     f.cancelAfter(kOpFound, 2500);
     item.AnalysisRun(0);
-    EXPECT_EQ(item.StateID(), kStateAnalysisCancelled);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisCancelled);
     ASSERT_EQ(found().size(), 2500u);
     EXPECT_EQ(f.rows("Files_T", "NAME", 11), found());
 
     f.run.cExitFlag = false;
     f.cancelAfter(kOpProcessed, 2100);
     item.Run(0);
-    EXPECT_EQ(item.StateID(), kStateCleaningCancelled);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningCancelled);
     Rows expected = found();
     for (size_t i = 0; i < 2100; ++i) {
         expected[i].second = 2;
@@ -215,7 +215,7 @@ TEST(TempFilesItem, VanishedAndUndeletableFiles) {
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (Rows{{"C:\\users\\anna\\Temp\\a.tmp", 2},
                           {"C:\\users\\anna\\Temp\\sub\\b.log", 3}}));
-    EXPECT_EQ(item.StateID(), kStateCleaned);
+    EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningFinished);
 }
 
 TEST(TempFilesItem, CountsAndTexts) {

@@ -46,7 +46,7 @@ TCleanHistoryRecord entry(int day) {
     rec.DelayStr = QStringLiteral("00:00:0%1").arg(day % 10);
     rec.actSign = 0;
     rec.actDesc = QStringLiteral("Очистка");
-    rec.resSign = 7;
+    rec.resSign = catalog::ItemState::CleaningFinished;
     rec.resDesc = QStringLiteral("Завершено \"полностью\", 1,5 с; ' и \\");
     rec.cleanRegime = catalog::CleanRegime::Optimal;
     rec.cleanRegimeDesc = QStringLiteral("Оптимальная очистка");
@@ -153,7 +153,7 @@ TEST_F(HistoryDatabase, FirstEntriesOfANewFileAreNumberedFromOne) {
     expected.DELAYSTR = second.DelayStr;
     expected.ACT_SIGN = second.actSign;
     expected.ACT_DESC = second.actDesc;
-    expected.RES_SIGN = second.resSign;
+    expected.RES_SIGN = static_cast<int64_t>(second.resSign);
     expected.RES_DESC = second.resDesc;
     expected.R_REGIME = static_cast<int64_t>(second.cleanRegime);
     expected.R_REGIME_DESC = second.cleanRegimeDesc;

@@ -196,7 +196,7 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
     EXPECT_FALSE(dialog.cancelButton()->isEnabled());
 
     app::TwResultRecord result;
-    result.resCode = 6;
+    result.resCode = catalog::ItemState::CleaningCancelled;
     result.actionName = QStringLiteral("Проверка файловой системы");
     result.operationName = QStringLiteral("Очистка");
     result.StateDesc = QStringLiteral("прервана");
@@ -211,7 +211,7 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
               QStringLiteral("Проверка файловой системыВремя проверки: 0:0:1"));
     EXPECT_EQ(dialog.itemsLabel()->text(), QStringLiteral("Очистка прервана"));
     EXPECT_EQ(dialog.descLabel()->text(), QStringLiteral("Найдено: Файлов: 10 КБ/Файлов: 3 шт."));
-    result.resCode = 7;
+    result.resCode = catalog::ItemState::CleaningFinished;
     dialog.SetResultData(result);
     EXPECT_EQ(dialog.bar()->value(), 100);
     EXPECT_EQ(dialog.spinner()->glyph(), Spinner::kCompleted);

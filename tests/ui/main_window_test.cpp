@@ -374,7 +374,7 @@ TEST(MainWindow, AnAnalysisStoppedPartWayGetsNoReportAfterAFinishedCleaning) {
     selectOnly(clean, {11, 110});
     f.click(clean.findChild<QPushButton*>(QStringLiteral("btnRun")));
     f.nextReport();
-    ASSERT_EQ(f.controller->CurrCGroup()->RunResult().State, 7);
+    ASSERT_EQ(f.controller->CurrCGroup()->RunResult().State, catalog::ItemState::CleaningFinished);
 
     f.controller->CurrCGroup()->StepModeFlag = true;
     f.dialogs.answer = false;

@@ -111,7 +111,8 @@ void TProgressCRForm::SetPositionData(const app::TwProgressRecord& aProgressRec)
 void TProgressCRForm::SetResultData(const app::TwResultRecord& aresRec) {
     pnl_Rt_->StopRotation();
     L_Progress_->clear();
-    const bool completed = aresRec.resCode == 3 || aresRec.resCode == 7;
+    const bool completed = aresRec.resCode == catalog::ItemState::AnalysisFinished ||
+                           aresRec.resCode == catalog::ItemState::CleaningFinished;
     if (completed) {
         prBar_->setValue(prBar_->maximum());
     }

@@ -446,7 +446,8 @@ void CleanPage::SetPositionData(const app::TwProgressRecord& aProgressRec) {
 
 void CleanPage::SetResultData(const app::TwResultRecord& aresRec) {
     L_CleanProgress_->clear();
-    if (aresRec.resCode == 3 || aresRec.resCode == 7) {
+    if (aresRec.resCode == catalog::ItemState::AnalysisFinished ||
+        aresRec.resCode == catalog::ItemState::CleaningFinished) {
         prBarCleaning_->setValue(prBarCleaning_->maximum());
     }
     L_CLeanP1_->setText(aresRec.actionName + text(texts::kCheckTimeOpen) +
