@@ -89,13 +89,13 @@ void addItemRows(stores::TBasedata_DM& db, const engine::TbaseCleanItem& item,
                 row[QStringLiteral("size")] = static_cast<qint64>(s.columnInt64(1));
                 row[QStringLiteral("state")] = static_cast<int>(s.columnInt64(2));
                 row[QStringLiteral("stateText")] =
-                    catalog::GetRowStateText(0, static_cast<int>(s.columnInt64(2)));
+                    catalog::GetRowStateText(0, static_cast<helpers::RowState>(s.columnInt64(2)));
             } else {
                 row[QStringLiteral("key")] = s.columnText(0) + QLatin1Char('\\') + s.columnText(1);
                 row[QStringLiteral("value")] = s.columnText(2);
                 row[QStringLiteral("state")] = static_cast<int>(s.columnInt64(3));
                 row[QStringLiteral("stateText")] =
-                    catalog::GetRowStateText(1, static_cast<int>(s.columnInt64(3)));
+                    catalog::GetRowStateText(1, static_cast<helpers::RowState>(s.columnInt64(3)));
             }
             add(row);
         }

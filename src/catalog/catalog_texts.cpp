@@ -95,27 +95,28 @@ QString GetItemStateText(ItemState aState) {
     }
 }
 
-QString GetRowStateText(int aKind, int aState) {
+QString GetRowStateText(int aKind, helpers::RowState aState) {
+    using helpers::RowState;
     if (aKind == 0) {
         switch (aState) {
-            case 1:
+            case RowState::MarkedForDeletion:
                 return QStringLiteral("Файл помечен на удаление");
-            case 2:
+            case RowState::Deleted:
                 return QStringLiteral("Файл успешно удален");
-            case 3:
+            case RowState::DeletionFailed:
                 return QStringLiteral("Ошибка удаления файла");
-            case 4:
+            case RowState::AccessDenied:
                 return QStringLiteral("Недостаточно прав доступа");
         }
     } else if (aKind == 1) {
         switch (aState) {
-            case 1:
+            case RowState::MarkedForDeletion:
                 return QStringLiteral("Запись помечена на удаление");
-            case 2:
+            case RowState::Deleted:
                 return QStringLiteral("Запись удалена");
-            case 3:
+            case RowState::DeletionFailed:
                 return QStringLiteral("Ошибка удаления записи реестра");
-            case 4:
+            case RowState::AccessDenied:
                 return QStringLiteral("Недостаточно прав доступа");
         }
     }

@@ -6,6 +6,7 @@
 #include "catalog/clean_items_table.h"
 #include "catalog/clean_regime.h"
 #include "catalog/item_state.h"
+#include "helpers/clean_record.h"
 
 namespace tidora::catalog {
 
@@ -20,6 +21,6 @@ QString GetRegimeName(CleanRegime aRegime);
 
 QString GetItemStateText(ItemState aState);
 // aKind 0 a file row, 1 a registry row.
-QString GetRowStateText(int aKind, int aState);
+QString GetRowStateText(int aKind, helpers::RowState aState);
 
 }  // namespace tidora::catalog

@@ -111,19 +111,22 @@ bool TbaseCleanItem::storeRow(helpers::TwCleanRecord& record, int64_t* nextId) {
         return false;
     }
     switch (record.Regime) {
-        case 1:
+        case helpers::StoreOperation::Insert:
             record.id = nextId ? (*nextId)++ : 0;
             rows_->insert(record);
             ++FRealCount;
             return true;
-        case 2:
-        case 3:
-            rows_->setState(record.id, record.CL_iD, record.Regime);
+        case helpers::StoreOperation::MarkDeleted:
+        case helpers::StoreOperation::MarkFailed:
+            rows_->setState(record.id, record.CL_iD,
+                            record.Regime == helpers::StoreOperation::MarkDeleted
+                                ? helpers::RowState::Deleted
+                                : helpers::RowState::DeletionFailed);
             if (FRealCount > 0) {
                 --FRealCount;
             }
             return true;
-        case 0:
+        case helpers::StoreOperation::DeleteItemRows:
             FRealCount = 0;
             return rows_->deleteItemRows(record.CL_iD);
         default:

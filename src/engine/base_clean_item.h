@@ -99,8 +99,8 @@ protected:
     bool openRows(RowTable table);
     // Writes what is gathered and ends the run's writer.
     void closeRows();
-    // Runs the store operation the record's Regime names (1 insert with the next row ID taken
-    // from nextId, 2 or 3 the outcome of a cleaning, 0 delete the item's rows).
+    // Runs the store operation the record's Regime names (an insert takes the next row ID from
+    // nextId).
     bool storeRow(helpers::TwCleanRecord& record, int64_t* nextId);
 
     platform::Machine& machine_;

@@ -22,8 +22,8 @@ namespace tidora::engine {
 
 namespace {
 
-// Row STATE of an entry really deleted; the states above it are failed deletions.
-constexpr int64_t kRowDeleted = 2;
+// Row STATE of an entry really deleted, as stored; the states above it are failed deletions.
+constexpr auto kRowDeleted = static_cast<int64_t>(helpers::RowState::Deleted);
 constexpr double kMSecPerDay = 86400000.0;
 
 void trace(const char* command, const QString& text) {

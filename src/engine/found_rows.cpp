@@ -46,7 +46,7 @@ void bindFileRow(stores::SqliteStatement& s, const helpers::TwCleanRecord& r,
     s.bindText(3, r.Name);
     s.bindInt64(4, r.Size);
     s.bindDouble(5, r.Date);
-    s.bindInt64(6, r.State);
+    s.bindInt64(6, static_cast<int32_t>(r.State));
     s.bindInt64(7, r.Active ? 1 : 0);
     s.bindInt64(8, r.pID);
     s.bindText(9, helpers::SizeToStr(2, r.Size, locale));
@@ -60,7 +60,7 @@ void bindRegRow(stores::SqliteStatement& s, const helpers::TwCleanRecord& r) {
     s.bindInt64(5, r.DtType);
     s.bindText(6, r.Value);
     s.bindInt64(7, r.wvalue);
-    s.bindInt64(8, r.State);
+    s.bindInt64(8, static_cast<int32_t>(r.State));
     s.bindInt64(9, r.Active ? 1 : 0);
     s.bindInt64(10, r.pID);
     s.bindText(11, helpers::RootIndexToName(r.HomekeyID));
@@ -93,7 +93,7 @@ void FoundRowsWriter::insert(const helpers::TwCleanRecord& record) {
     flushIfDue();
 }
 
-void FoundRowsWriter::setState(int64_t id, int32_t cleanId, int32_t state) {
+void FoundRowsWriter::setState(int64_t id, int32_t cleanId, helpers::RowState state) {
     if (gathering_.updates.capacity() == 0) {
         gathering_.updates.reserve(kBatchRows);
     }
@@ -170,10 +170,11 @@ void FoundRowsWriter::write(const Batch& batch) {
                 files ? QStringLiteral("update Files_T set STATE=? where (ID=? AND CLEAN_ID=?);")
                       : QStringLiteral("update Regs_T set STATE=? where (ID=? AND CLEAN_ID=?);"));
             for (const StateUpdate& u : batch.updates) {
-                update.bindInt64(1, u.state);
+                const auto state = static_cast<int32_t>(u.state);
+                update.bindInt64(1, state);
                 update.bindInt64(2, u.id);
                 update.bindInt64(3, u.cleanId);
-                writeRow(update, where, u.id, QStringLiteral("state %1").arg(u.state));
+                writeRow(update, where, u.id, QStringLiteral("state %1").arg(state));
             }
         }
         transaction.commit();
@@ -234,7 +235,7 @@ bool FoundRowsReader::readPage() {
             if (files) {
                 r.RecType = 1;
                 r.Size = select.columnInt64(3);
-                r.State = static_cast<int32_t>(select.columnInt64(4));
+                r.State = static_cast<helpers::RowState>(select.columnInt64(4));
                 r.pID = static_cast<int32_t>(select.columnInt64(5));
             } else {
                 r.RecType = 2;
@@ -242,7 +243,7 @@ bool FoundRowsReader::readPage() {
                 r.DtType = static_cast<int32_t>(select.columnInt64(4));
                 r.Value = select.columnText(5);
                 r.wvalue = select.columnInt64(6);
-                r.State = static_cast<int32_t>(select.columnInt64(7));
+                r.State = static_cast<helpers::RowState>(select.columnInt64(7));
                 r.pID = static_cast<int32_t>(select.columnInt64(8));
             }
             lastId_ = r.id;

@@ -33,7 +33,7 @@ public:
 
     // The record's id is the new row's ID.
     void insert(const helpers::TwCleanRecord& record);
-    void setState(int64_t id, int32_t cleanId, int32_t state);
+    void setState(int64_t id, int32_t cleanId, helpers::RowState state);
     // Hands what is gathered to the writing thread. A row that cannot be written is traced and
     // skipped; the rest of its batch is written.
     void flush();
@@ -44,7 +44,7 @@ private:
     struct StateUpdate {
         int64_t id;
         int32_t cleanId;
-        int32_t state;
+        helpers::RowState state;
     };
     struct Batch {
         std::vector<helpers::TwCleanRecord> inserts;

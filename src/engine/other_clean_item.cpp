@@ -23,7 +23,7 @@ bool TOtherCleanItem::AnalysisRun(int32_t) {
     sendState();
     sendOperation(kOpSearchStart, 0);
     if (iD != 10) {
-        reportPseudoEntry(1);
+        reportPseudoEntry(helpers::StoreOperation::Insert);
     }
     const bool cancelled = exitRequested();
     setState(cancelled ? catalog::ItemState::AnalysisCancelled
@@ -44,7 +44,7 @@ bool TOtherCleanItem::Run(int32_t) {
             QStringLiteral("warn:"),
             QStringLiteral("TOtherCleanItem.Run: the clipboard cannot be opened"));
     }
-    reportPseudoEntry(2);
+    reportPseudoEntry(helpers::StoreOperation::MarkDeleted);
     const bool cancelled = exitRequested();
     setState(cancelled ? catalog::ItemState::CleaningCancelled
                        : catalog::ItemState::CleaningFinished);
@@ -55,7 +55,7 @@ bool TOtherCleanItem::Run(int32_t) {
     return true;
 }
 
-void TOtherCleanItem::reportPseudoEntry(int32_t regime) {
+void TOtherCleanItem::reportPseudoEntry(helpers::StoreOperation regime) {
     helpers::TwCleanRecord record;
     record.RecType = 3;
     record.pID = 1;
@@ -78,7 +78,7 @@ void TOtherCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* reco
     const bool analysing = IsAnalysisRegime();
     if (analysing) {
         record->CL_iD = iD;
-        record->Regime = 1;
+        record->Regime = helpers::StoreOperation::Insert;
         if (record->Desc == QLatin1String("***")) {
             return;
         }

@@ -22,7 +22,7 @@ public:
 
 private:
     void Inner_FindEventProc(int kind, helpers::TwCleanRecord* record, bool& aContinue);
-    void reportPseudoEntry(int32_t regime);
+    void reportPseudoEntry(helpers::StoreOperation regime);
 
     ClipboardAccess* clipboard_;
 };

@@ -138,7 +138,7 @@ void TRegCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* record
         record->Desc.clear();
         record->id = 0;
         record->rowNum = 0;
-        record->Regime = 1;
+        record->Regime = helpers::StoreOperation::Insert;
         description =
             helpers::RootIndexToName(record->HomekeyID) + QLatin1Char('\\') + record->Name;
     }
@@ -214,7 +214,7 @@ void TRegCleanItem::refuseAll(const QString& message) {
     FoundRowsReader reader(*DataConnectionRef, RowTable::Regs, iD);
     helpers::TwCleanRecord record;
     while (reader.next(record)) {
-        record.Regime = 3;
+        record.Regime = helpers::StoreOperation::MarkFailed;
         bool go = true;
         Inner_FindEventProc(2, &record, go);
     }
@@ -275,7 +275,8 @@ bool TRegCleanItem::cleanRows() {
     for (size_t i = 0; i < applied; ++i) {
         helpers::TwCleanRecord& record = rows[i];
         lastSucceeded = imitation || entryGone(RegRowEntryOf(iD, record));
-        record.Regime = lastSucceeded ? 2 : 3;
+        record.Regime = lastSucceeded ? helpers::StoreOperation::MarkDeleted
+                                      : helpers::StoreOperation::MarkFailed;
         bool go = true;
         Inner_FindEventProc(2, &record, go);
     }

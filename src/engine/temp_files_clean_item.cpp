@@ -137,7 +137,7 @@ void TtempFilesCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* 
         if (iD != kRecycleBinId) {
             record->Desc.clear();
         }
-        record->Regime = 1;
+        record->Regime = helpers::StoreOperation::Insert;
         FCurrKSize += static_cast<double>(record->Size) * 0.001;
         if (iD == kRecycleBinId) {
             CleanSize = static_cast<double>(record->Size);
@@ -154,8 +154,8 @@ void TtempFilesCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* 
 }
 
 bool TtempFilesCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
-    if (record.Regime == 1) {
-        record.State = 1;
+    if (record.Regime == helpers::StoreOperation::Insert) {
+        record.State = helpers::RowState::MarkedForDeletion;
         record.Active = true;
     }
     return storeRow(record, pCollectdata ? &pCollectdata->cFilesID : nullptr);
@@ -200,7 +200,8 @@ void TtempFilesCleanItem::runRecycleBin() {
     FoundRowsReader reader(*DataConnectionRef, RowTable::Files, iD);
     helpers::TwCleanRecord record;
     while (reader.next(record)) {
-        record.Regime = emptied ? 2 : 3;
+        record.Regime =
+            emptied ? helpers::StoreOperation::MarkDeleted : helpers::StoreOperation::MarkFailed;
         bool go = true;
         Inner_FindEventProc(1, &record, go);
     }
@@ -225,7 +226,8 @@ void TtempFilesCleanItem::runFiles() {
                 trace("warn:", QString::fromStdString(result.error()));
             }
         }
-        record.Regime = deleted ? 2 : 3;
+        record.Regime =
+            deleted ? helpers::StoreOperation::MarkDeleted : helpers::StoreOperation::MarkFailed;
         bool go = true;
         Inner_FindEventProc(1, &record, go);
     }

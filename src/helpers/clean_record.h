@@ -7,11 +7,27 @@
 
 namespace tidora::helpers {
 
+// The STATE of a found row in the working database (Files_T, Regs_T), stored as its number.
+enum class RowState : int32_t {
+    MarkedForDeletion = 1,
+    Deleted = 2,
+    DeletionFailed = 3,
+    AccessDenied = 4,  // nothing of the cleaner's own writes it
+};
+
+// What storing a record does with the rows of its item.
+enum class StoreOperation : int32_t {
+    DeleteItemRows = 0,
+    Insert = 1,
+    MarkDeleted = 2,
+    MarkFailed = 3,
+};
+
 // One found entry, handed from the scanners and registry checks to the items and on to the
 // working database.
 struct TwCleanRecord {
     int32_t RecType = 0;  // 1 file or recycle-bin item, 2 registry entry, 3 pseudo entry
-    int32_t Regime = 0;  // store operation: 0 delete the item's rows, 1 insert, 2 deleted, 3 failed
+    StoreOperation Regime = StoreOperation::DeleteItemRows;
     int64_t id = 0;
     int64_t rowNum = 0;
     int32_t CL_iD = 0;
@@ -19,7 +35,7 @@ struct TwCleanRecord {
     int64_t Size = 0;
     double Date = 0;   // day count since 1899-12-30
     double mDate = 0;  // day count since 1899-12-30
-    int32_t State = 0;
+    RowState State{};  // none of the states until the record is found or read back
     bool Active = false;
     QString Name;
     QString Desc;

@@ -74,7 +74,7 @@ bool reportFile(const FoundCallback& found, const QString& path, const DirEntry&
     record.Size = static_cast<int64_t>(entry.size);
     record.Date = FileTimeToDateTimeLocal(entry.lastWriteTime);
     record.mDate = record.Date;
-    record.State = 1;
+    record.State = RowState::MarkedForDeletion;
     record.Active = true;
     record.Name = path;
     record.Value = target;

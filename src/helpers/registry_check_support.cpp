@@ -57,7 +57,7 @@ bool CheckReporter::report(int pID, int homekeyID, const QString& name, const QS
     }
     TwCleanRecord record;
     record.RecType = 2;
-    record.State = 1;
+    record.State = RowState::MarkedForDeletion;
     record.Active = true;
     record.DtType = 2;
     record.Size = 0;

@@ -117,7 +117,7 @@ bool EnumRecycleBin(const platform::Machine& machine, const FoundCallback& aFoun
         TwCleanRecord record;
         record.RecType = 1;
         record.id = index;
-        record.State = 1;
+        record.State = RowState::MarkedForDeletion;
         record.Active = true;
         record.wvalue = 1;
         // Items whose location is unknown are not reported, as the shell shows no column for them.

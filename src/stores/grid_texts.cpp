@@ -43,7 +43,7 @@ QString rowStateText(int kind, int64_t state) {
     if (state < std::numeric_limits<int>::min() || state > std::numeric_limits<int>::max()) {
         return {};
     }
-    return catalog::GetRowStateText(kind, static_cast<int>(state));
+    return catalog::GetRowStateText(kind, static_cast<helpers::RowState>(state));
 }
 
 }  // namespace

@@ -87,11 +87,12 @@ TEST(CatalogTexts, ItemAndRowStates) {
     for (const auto& [state, text] : itemStates) {
         EXPECT_EQ(GetItemStateText(state), QString::fromUtf8(text)) << static_cast<int>(state);
     }
-    EXPECT_EQ(GetRowStateText(0, 2), "Файл успешно удален");
-    EXPECT_EQ(GetRowStateText(1, 3), "Ошибка удаления записи реестра");
-    EXPECT_EQ(GetRowStateText(1, 4), "Недостаточно прав доступа");
-    EXPECT_EQ(GetRowStateText(0, 5), "");
-    EXPECT_EQ(GetRowStateText(2, 1), "");
+    using helpers::RowState;
+    EXPECT_EQ(GetRowStateText(0, RowState::Deleted), "Файл успешно удален");
+    EXPECT_EQ(GetRowStateText(1, RowState::DeletionFailed), "Ошибка удаления записи реестра");
+    EXPECT_EQ(GetRowStateText(1, RowState::AccessDenied), "Недостаточно прав доступа");
+    EXPECT_EQ(GetRowStateText(0, static_cast<RowState>(5)), "");
+    EXPECT_EQ(GetRowStateText(2, RowState::MarkedForDeletion), "");
 }
 
 }  // namespace

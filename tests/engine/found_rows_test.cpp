@@ -21,7 +21,7 @@ helpers::TwCleanRecord fileRecord(int64_t id) {
     r.CL_iD = kTempFiles;
     r.Name = QStringLiteral("C:\\users\\anna\\Temp\\f%1.tmp").arg(id);
     r.Size = 100;
-    r.State = 1;
+    r.State = helpers::RowState::MarkedForDeletion;
     r.Active = true;
     return r;
 }
@@ -83,7 +83,7 @@ TEST(FoundRowsWriter, AFailingRowCostsOnlyItself) {
          },
          [](FoundRowsWriter& w) {
              for (int64_t id : {1, 2, 3}) {
-                 w.setState(id, kTempFiles, 2);
+                 w.setState(id, kTempFiles, helpers::RowState::Deleted);
              }
          },
          {{"a", 2}, {"b", 1}, {"c", 2}}},

@@ -32,7 +32,7 @@ protected:
             if (kind == 1) {
                 EXPECT_EQ(record->RecType, 1);
                 EXPECT_TRUE(record->Active);
-                EXPECT_EQ(record->State, 1);
+                EXPECT_EQ(record->State, RowState::MarkedForDeletion);
                 names << record->Name.mid(base.size() + 1);
             }
         });
