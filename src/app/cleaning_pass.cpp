@@ -247,7 +247,8 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
 
     RunProgress progress(group);
     group.DoOperationEvent = [&progress](engine::TCleanGroup*, engine::TbaseCleanItem* item,
-                                         int32_t code, const QString& desc, double pos) {
+                                         engine::CleanOperation code, const QString& desc,
+                                         double pos) {
         progress.GroupProgressProc(item, code, desc, pos);
     };
     bool ended = false;
@@ -291,7 +292,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         err << "tidora-cli: cancelled\n";
         return kExitCancelled;
     }
-    if (group.ProcessState() < 0) {
+    if (engine::PreparationFailed(group.ProcessState())) {
         err << "tidora-cli: the run failed: the working database could not be used\n";
         return kExitFailed;
     }

@@ -128,7 +128,8 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     diagnostics::LevelMark(wLVL0, "FormHCreate_b11");
     FProgressRec = std::make_unique<RunProgress>(group);
     group.DoOperationEvent = [this](engine::TCleanGroup*, engine::TbaseCleanItem* item,
-                                    int32_t code, const QString& desc, double position) {
+                                    engine::CleanOperation code, const QString& desc,
+                                    double position) {
         FProgressRec->GroupProgressProc(item, code, desc, position);
     };
     group.DoAfterEvent = [this](engine::TCleanGroup*, bool aRunFlag, const QString& state,

@@ -51,7 +51,8 @@ private:
         const engine::TCleanGroup& group = *controller_.CurrCGroup();
         const int64_t failed = FailedEntries(group, true);
         if (!reported_) {
-            exitCode_ = group.ProcessState() < 0 ? kExitFailed : kExitCancelled;
+            exitCode_ =
+                engine::PreparationFailed(group.ProcessState()) ? kExitFailed : kExitCancelled;
             std::cerr << "tidora: the scheduled cleaning did not finish" << std::endl;
         } else {
             if (failed > 0) {

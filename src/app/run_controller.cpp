@@ -58,7 +58,8 @@ void THCRForm::startRun(bool cleaning) {
 }
 
 bool THCRForm::Running() const {
-    return CurrCGroup() && (CurrCGroup()->ProcessState() != 0 || !CurrCGroup()->IsWorkerDone());
+    return CurrCGroup() && (CurrCGroup()->ProcessState() != engine::PassState::Idle ||
+                            !CurrCGroup()->IsWorkerDone());
 }
 
 void THCRForm::aCancel() {
@@ -127,7 +128,7 @@ void THCRForm::AfterprocessProc(bool aRunFlag, const QString& aResStateDesc,
         view_->SetResultData(FResultRec);
     }
     refreshViews();
-    if (group.ProcessState() < 0 || f_ExitFlag) {
+    if (engine::PreparationFailed(group.ProcessState()) || f_ExitFlag) {
         return;
     }
     // The run's own result decides, never what an earlier run left in the other record.

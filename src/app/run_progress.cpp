@@ -7,6 +7,26 @@
 
 namespace tidora::app {
 
+namespace {
+
+// What the caption says is being done for the item that sent the notification.
+QString captionPrefix(engine::CleanOperation code) {
+    switch (code) {
+        case engine::CleanOperation::AnalysisStart:
+            return QStringLiteral("Поиск путей проверки");
+        case engine::CleanOperation::CleaningPassStart:
+            return QStringLiteral("Проверка данных");
+        case engine::CleanOperation::Processed:
+        case engine::CleanOperation::CleaningEnd:
+        case engine::CleanOperation::CleaningPassItemDone:
+            return QStringLiteral("Удаляем");
+        default:
+            return QStringLiteral("Проверяем");
+    }
+}
+
+}  // namespace
+
 void RunProgress::Reset() {
     std::lock_guard lock(mutex_);
     any_ = false;
@@ -15,18 +35,18 @@ void RunProgress::Reset() {
     cPrevPosition = 1;
 }
 
-void RunProgress::GroupProgressProc(engine::TbaseCleanItem* item, int32_t acRegime,
+void RunProgress::GroupProgressProc(engine::TbaseCleanItem* item, engine::CleanOperation acRegime,
                                     const QString& aDesc, double aCurrPos) {
     const int32_t active = group_.ActiveItemsCount();
     if (active == 0) {
         return;
     }
-    const int32_t runSign = group_.RunProcessFlag();
+    const engine::RunPhase runSign = group_.RunProcessFlag();
     // The group's position already spans the pass: the items done and the current one's share.
     double percent = aCurrPos * 100;
-    if (runSign == 2) {
+    if (runSign == engine::RunPhase::AnalysisHalf) {
         percent = aCurrPos * 50;
-    } else if (runSign == 4) {
+    } else if (runSign == engine::RunPhase::CleaningHalf) {
         percent = aCurrPos * 50 + 50;
     }
     std::lock_guard lock(mutex_);
@@ -43,22 +63,15 @@ void RunProgress::GroupProgressProc(engine::TbaseCleanItem* item, int32_t acRegi
 TwProgressRecord RunProgress::Current() const {
     std::lock_guard lock(mutex_);
     if (!any_) {
-        return TwProgressRecord{0, cPrevPosition > 1 ? cPrevPosition : 0, {}, {}, {}};
+        return TwProgressRecord{
+            engine::RunPhase::None, cPrevPosition > 1 ? cPrevPosition : 0, {}, {}, {}};
     }
     int32_t type = 0;
     QString caption = item_ ? group_.GetCaptionAndType(item_, type) : QString();
     if (caption.isEmpty()) {
         caption = QStringLiteral("Продолжение действий");
     } else {
-        QString prefix = QStringLiteral("Проверяем");
-        if (code_ == 1 || code_ == 2) {
-            prefix = QStringLiteral("Поиск путей проверки");
-        } else if (code_ == 11 || code_ == 12) {
-            prefix = QStringLiteral("Проверка данных");
-        } else if (code_ > 9) {
-            prefix = QStringLiteral("Удаляем");
-        }
-        caption = prefix + QStringLiteral(": ") + caption;
+        caption = captionPrefix(code_) + QStringLiteral(": ") + caption;
     }
     const QString trimmed = desc_.trimmed();
     QString desc =

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "engine/run_codes.h"
+
 namespace tidora::engine {
 class TCleanGroup;
 class TbaseCleanItem;
@@ -14,7 +16,7 @@ namespace tidora::app {
 
 // The progress of a run as a window or a terminal shows it.
 struct TwProgressRecord {
-    int32_t runSign = 0;
+    engine::RunPhase runSign = engine::RunPhase::None;
     int32_t Position = 0;  // percent, never decreasing during a run
     QString itemCaption;
     QString numsDesc;
@@ -30,8 +32,8 @@ public:
 
     void Reset();
     // The group's progress event.
-    void GroupProgressProc(engine::TbaseCleanItem* item, int32_t acRegime, const QString& aDesc,
-                           double aCurrPos);
+    void GroupProgressProc(engine::TbaseCleanItem* item, engine::CleanOperation acRegime,
+                           const QString& aDesc, double aCurrPos);
     TwProgressRecord Current() const;
 
 private:
@@ -39,9 +41,9 @@ private:
     mutable std::mutex mutex_;
     bool any_ = false;
     const engine::TbaseCleanItem* item_ = nullptr;
-    int32_t code_ = 0;
+    engine::CleanOperation code_ = engine::CleanOperation::AnalysisPassStart;
     QString desc_;
-    int32_t runSign_ = 0;
+    engine::RunPhase runSign_ = engine::RunPhase::None;
     int32_t done_ = 0;
     int32_t active_ = 0;
     int32_t cPrevPosition = 1;

@@ -12,7 +12,7 @@ namespace tidora::app {
 // The result of a finished analysis or cleaning as a window shows it.
 struct TwResultRecord {
     QString countStr;
-    int32_t runSign = 0;
+    engine::RunPhase runSign = engine::RunPhase::None;
     int32_t actionID = 0;                                      // 1 file system, 2 registry
     catalog::ItemState resCode = catalog::ItemState::Created;  // of the current clean item
     QString actionName;

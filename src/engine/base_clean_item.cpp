@@ -71,14 +71,14 @@ bool TbaseCleanItem::ClearQueryData(const QString& aQname) {
     return true;
 }
 
-void TbaseCleanItem::sendOperation(int32_t code, const QString& desc, double pos, int64_t num,
-                                   int64_t count) {
+void TbaseCleanItem::sendOperation(CleanOperation code, const QString& desc, double pos,
+                                   int64_t num, int64_t count) {
     if (DoGroup_CleanOperationEvent) {
         DoGroup_CleanOperationEvent(this, code, desc, pos, num, count);
     }
 }
 
-void TbaseCleanItem::sendOperation(int32_t code, double pos) {
+void TbaseCleanItem::sendOperation(CleanOperation code, double pos) {
     sendOperation(code, QString(), pos, FCount, FCount);
 }
 

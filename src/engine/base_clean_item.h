@@ -11,6 +11,7 @@
 #include "catalog/item_state.h"
 #include "engine/clean_collect_data.h"
 #include "engine/found_rows.h"
+#include "engine/run_codes.h"
 #include "helpers/clean_record.h"
 #include "platform/machine.h"
 
@@ -22,18 +23,8 @@ namespace tidora::engine {
 
 class TbaseCleanItem;
 
-// Operation codes an item reports.
-enum : int32_t {
-    kOpAnalysisStart = 2,
-    kOpSearchStart = 4,
-    kOpFound = 5,
-    kOpAnalysisEnd = 8,
-    kOpProcessed = 15,
-    kOpCleaningEnd = 18,
-};
-
 using TCleanOperationEvent =
-    std::function<void(TbaseCleanItem* aObj, int32_t acRegime, const QString& aDesc,
+    std::function<void(TbaseCleanItem* aObj, CleanOperation acRegime, const QString& aDesc,
                        double aCurrPos, int64_t aCurrNum, int64_t aCount)>;
 using TCleanChangeActiveEvent = std::function<void(TbaseCleanItem* aObj, bool& aNewActive)>;
 using TCleanChangeStatusEvent =
@@ -89,9 +80,10 @@ public:
 protected:
     bool exitRequested() const { return pCollectdata && pCollectdata->cExitFlag.load(); }
     bool tablesInUse() const { return !pCollectdata || pCollectdata->cDataRegime == 0; }
-    void sendOperation(int32_t code, const QString& desc, double pos, int64_t num, int64_t count);
-    // Codes 2, 4, 8 and 18 carry the expected count twice.
-    void sendOperation(int32_t code, double pos);
+    void sendOperation(CleanOperation code, const QString& desc, double pos, int64_t num,
+                       int64_t count);
+    // AnalysisStart, SearchStart, AnalysisEnd and CleaningEnd carry the expected count twice.
+    void sendOperation(CleanOperation code, double pos);
     void sendState();
     void sendData(const helpers::TwCleanRecord* record);
     void setState(catalog::ItemState state) { FStateID.store(state); }

@@ -90,9 +90,11 @@ bool TCleanGroup::LoadItems() {
             continue;
         }
         item->SetActiveFlag(row.ACTIVE);
-        item->DoGroup_CleanOperationEvent =
-            [this](TbaseCleanItem* i, int32_t code, const QString& text, double p, int64_t num,
-                   int64_t count) { inner_OperationEvent(i, code, text, p, num, count); };
+        item->DoGroup_CleanOperationEvent = [this](TbaseCleanItem* i, CleanOperation code,
+                                                   const QString& text, double p, int64_t num,
+                                                   int64_t count) {
+            inner_OperationEvent(i, code, text, p, num, count);
+        };
         item->DoGroup_CleanChangeActiveEvent = [this](TbaseCleanItem* i, bool& value) {
             inner_ChangeActiveEvent(i, value);
         };
@@ -435,20 +437,20 @@ int32_t TCleanGroup::ClearNotRunItems(int32_t actID) {
 
 int32_t TCleanGroup::Analyze(int32_t actID) {
     diagnostics::LevelMark(wLVL_GR_CA, "Analyze");
-    FProcessState = 1;
+    FProcessState = PassState::AnalysisRunning;
     FCurrActionID = actID;
     trace("enter:", QStringLiteral("TCleanGroup.Analyze"));
     FCurrItemCount = 0;
     EvaluateCounts(actID, false);
     if (!ClearQueries(1)) {
-        FProcessState = -1;
+        FProcessState = PassState::AnalysisFailed;
         trace("err:", QStringLiteral("TCleanGroup.Analyze - ClearQueries=false!"));
         return -10;
     }
     FCurrItemCount = 0;
     Collectdata.cFilesID = 1;
     Collectdata.cRegsID = 1;
-    inner_OperationEvent(nullptr, 0, QString(), 0, 0, 0);
+    inner_OperationEvent(nullptr, CleanOperation::AnalysisPassStart, QString(), 0, 0, 0);
     LastAnalizeItemsStr = QStringLiteral("0");
     int32_t code = -1;
     bool go = true;
@@ -474,7 +476,8 @@ int32_t TCleanGroup::Analyze(int32_t actID) {
         }
         const bool cancelled = item->StateID() == catalog::ItemState::AnalysisCancelled;
         if (!cancelled) {
-            inner_OperationEvent(item.get(), 9, QString(), -1, item->Count(), item->Count());
+            inner_OperationEvent(item.get(), CleanOperation::AnalysisPassItemDone, QString(), -1,
+                                 item->Count(), item->Count());
         }
         ++FCurrItemCount;
         if (cancelled) {
@@ -485,7 +488,7 @@ int32_t TCleanGroup::Analyze(int32_t actID) {
     if (throughAll && go) {
         code = 1;
     }
-    FProcessState = 0;
+    FProcessState = PassState::Idle;
     if (!go) {
         Cancel();
     }
@@ -495,10 +498,10 @@ int32_t TCleanGroup::Analyze(int32_t actID) {
 
 int32_t TCleanGroup::Run(int32_t actID) {
     diagnostics::LevelMark(wLVL_GR_CA, "Run");
-    FProcessState = 2;
+    FProcessState = PassState::CleaningRunning;
     ClearQueries(0);
     if (ClearNotRunItems(actID) < 0) {
-        FProcessState = -2;
+        FProcessState = PassState::CleaningFailed;
         trace("err:", QStringLiteral("TCleanGroup.Run - ClearNotRunItems<0 - no delete!"));
         return -10;
     }
@@ -510,7 +513,7 @@ int32_t TCleanGroup::Run(int32_t actID) {
     Collectdata.cBackupRegistry = [this, actID] { return backupRegistry(actID); };
     trace("enter:", QStringLiteral("TCleanGroup.Run"));
     EvaluateCounts(actID, true);
-    inner_OperationEvent(nullptr, 11, QString(), 0, 0, 0);
+    inner_OperationEvent(nullptr, CleanOperation::CleaningPassStart, QString(), 0, 0, 0);
     bool go = true;
     bool ran = false;
     for (const auto& item : Params) {
@@ -529,14 +532,15 @@ int32_t TCleanGroup::Run(int32_t actID) {
                              QLatin1Char(' ') + item->Lat_name,
                          go);
         }
-        inner_OperationEvent(item.get(), 19, QString(), -1, item->Count(), item->Count());
+        inner_OperationEvent(item.get(), CleanOperation::CleaningPassItemDone, QString(), -1,
+                             item->Count(), item->Count());
         ++FCurrItemCount;
         ran = true;
         if (item->StateID() == catalog::ItemState::CleaningCancelled) {
             break;
         }
     }
-    FProcessState = 0;
+    FProcessState = PassState::Idle;
     if (!go) {
         Cancel();
     }
@@ -584,8 +588,8 @@ bool TCleanGroup::ReloadItems(int32_t aRR) {
     return true;
 }
 
-void TCleanGroup::inner_OperationEvent(TbaseCleanItem* item, int32_t code, const QString& text,
-                                       double p, int64_t, int64_t) {
+void TCleanGroup::inner_OperationEvent(TbaseCleanItem* item, CleanOperation code,
+                                       const QString& text, double p, int64_t, int64_t) {
     double position = 1;
     if (p >= 0 && FActiveItemsCount > 0) {
         position = (FCurrItemCount + p) / (FActiveItemsCount + f_FakeItemsCount);

@@ -17,6 +17,7 @@
 #include "engine/clean_collect_data.h"
 #include "engine/clean_result_record.h"
 #include "engine/clipboard_access.h"
+#include "engine/run_codes.h"
 #include "frame/main_thread_calls.h"
 #include "frame/user_dialogs.h"
 #include "platform/machine.h"
@@ -33,7 +34,7 @@ class TCleanGroup;
 class twThread;
 
 using TCleanGroup_OperationEvent =
-    std::function<void(TCleanGroup* aGroupObj, TbaseCleanItem* aItemObj, int32_t acRegime,
+    std::function<void(TCleanGroup* aGroupObj, TbaseCleanItem* aItemObj, CleanOperation acRegime,
                        const QString& aDesc, double aCurrPos)>;
 using TCleanGroup_ChangeStatusEvent = std::function<void(
     TCleanGroup* aGroupObj, TbaseCleanItem* aItemObj, const QString& aStateDesc)>;
@@ -121,8 +122,8 @@ public:
     QString GetDeltaTimeString(int32_t aRG);
 
     const std::vector<std::unique_ptr<TbaseCleanItem>>& Items() const { return Params; }
-    int32_t ProcessState() const { return FProcessState.load(); }
-    int32_t RunProcessFlag() const { return FRunProcessFlag.load(); }
+    PassState ProcessState() const { return FProcessState.load(); }
+    RunPhase RunProcessFlag() const { return FRunProcessFlag.load(); }
     catalog::CleanRegime CommRegime() const { return fcomm_Regime; }
     bool ProcessEnabled() const { return FProcessEnabled.load(); }
     int32_t ProcessThreadCount() const { return FProcessThreadCount; }
@@ -146,8 +147,8 @@ public:
 private:
     friend class twThread;
 
-    void inner_OperationEvent(TbaseCleanItem* item, int32_t code, const QString& text, double p,
-                              int64_t currNum, int64_t count);
+    void inner_OperationEvent(TbaseCleanItem* item, CleanOperation code, const QString& text,
+                              double p, int64_t currNum, int64_t count);
     void inner_ChangeActiveEvent(TbaseCleanItem* item, bool& aNewActive);
     void inner_ChangeStatusEvent(TbaseCleanItem* item, const QString& text);
     void inner_ChangeDataEvent(TbaseCleanItem* item, const helpers::TwCleanRecord* record);
@@ -172,8 +173,8 @@ private:
     QString FLat_name;
     int32_t FProcessThreadCount = 0;
     std::atomic<bool> FProcessEnabled = true;
-    std::atomic<int32_t> FProcessState = 0;
-    std::atomic<int32_t> FRunProcessFlag = 0;
+    std::atomic<PassState> FProcessState = PassState::Idle;
+    std::atomic<RunPhase> FRunProcessFlag = RunPhase::None;
     QString FItemsState;
     catalog::CleanRegime fcomm_Regime = catalog::CleanRegime::OwnSelection;
     std::unique_ptr<twThread> FProcessThread;

@@ -401,8 +401,9 @@ int32_t TCleanGroup::SetCalcResultToHistory(bool aRunFlag, catalog::CleanRegime 
 }
 
 bool TCleanGroup::Calc_AfterProcess(bool aRunFlag, int32_t actID) {
-    const int32_t phase = FRunProcessFlag.load();
-    const bool cleaning = aRunFlag && phase != 1 && phase != 2;
+    const RunPhase phase = FRunProcessFlag.load();
+    const bool cleaning =
+        aRunFlag && phase != RunPhase::Analysis && phase != RunPhase::AnalysisHalf;
     bool ok = inner_CalcResult(aRunFlag, actID);
     // A cleaning that stopped in its analysis half never had its analysis totals computed.
     if (aRunFlag && !cleaning) {

@@ -62,18 +62,18 @@ void twThread::Join() {
 void twThread::Execute() {
     TCleanCollectData& run = Group.Collectdata;
     if (grRegime == 1) {
-        Group.FRunProcessFlag = 1;
+        Group.FRunProcessFlag = RunPhase::Analysis;
         if (Group.Analyze(ActID) < -1) {
             showError(QStringLiteral("Ошибка при попытке сохранить данные анализа"));
         }
     } else {
-        Group.FRunProcessFlag = 2;
+        Group.FRunProcessFlag = RunPhase::AnalysisHalf;
         const int32_t analysed = Group.Analyze(ActID);
         // The cancel flag is tested once more here: a cancel that came after the analysis
         // half must keep the cleaning half from deleting anything.
         if (analysed > 0 && !Terminated() && !run.cExitFlag) {
             Group.mainThread_.run([this] { Sync_TweenProcess(); });
-            Group.FRunProcessFlag = 4;
+            Group.FRunProcessFlag = RunPhase::CleaningHalf;
             if (Group.Run(ActID) == -10 && !Terminated()) {
                 showError(QStringLiteral("Ошибка при обращении к данным при очистке"));
             }

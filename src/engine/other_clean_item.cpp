@@ -18,10 +18,10 @@ bool TOtherCleanItem::EvaluateCount(int32_t) {
 
 bool TOtherCleanItem::AnalysisRun(int32_t) {
     setState(catalog::ItemState::AnalysisRunning);
-    sendOperation(kOpAnalysisStart, 0);
+    sendOperation(CleanOperation::AnalysisStart, 0);
     FCurrNum = 0;
     sendState();
-    sendOperation(kOpSearchStart, 0);
+    sendOperation(CleanOperation::SearchStart, 0);
     if (iD != 10) {
         reportPseudoEntry(helpers::StoreOperation::Insert);
     }
@@ -29,7 +29,7 @@ bool TOtherCleanItem::AnalysisRun(int32_t) {
     setState(cancelled ? catalog::ItemState::AnalysisCancelled
                        : catalog::ItemState::AnalysisFinished);
     if (!cancelled) {
-        sendOperation(kOpAnalysisEnd, 1);
+        sendOperation(CleanOperation::AnalysisEnd, 1);
     }
     sendState();
     return true;
@@ -49,7 +49,7 @@ bool TOtherCleanItem::Run(int32_t) {
     setState(cancelled ? catalog::ItemState::CleaningCancelled
                        : catalog::ItemState::CleaningFinished);
     if (!cancelled) {
-        sendOperation(kOpCleaningEnd, 1);
+        sendOperation(CleanOperation::CleaningEnd, 1);
     }
     sendState();
     return true;
@@ -86,7 +86,8 @@ void TOtherCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* reco
     sendData(record);
     ++FCurrNum;
     // The codes are the reverse of the other classes'.
-    sendOperation(analysing ? kOpProcessed : kOpFound, record->Name, 1, FCurrNum, FCount);
+    sendOperation(analysing ? CleanOperation::Processed : CleanOperation::Found, record->Name, 1,
+                  FCurrNum, FCount);
 }
 
 }  // namespace tidora::engine

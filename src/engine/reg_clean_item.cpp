@@ -88,13 +88,13 @@ bool TRegCleanItem::AnalysisRun(int32_t) {
     setState(catalog::ItemState::AnalysisRunning);
     FRealCount = 0;
     trace("enter:", QStringLiteral("TRegCleanItem AnalisysRun in - item=") + GetNameStr());
-    sendOperation(kOpAnalysisStart, 0);
+    sendOperation(CleanOperation::AnalysisStart, 0);
     if (!pCollectdata || pCollectdata->cEvalRegime != 2) {
         EvaluateCount(pCollectdata ? pCollectdata->cEvalRegime : 0);
     }
     FCurrNum = 0;
     sendState();
-    sendOperation(kOpSearchStart, 0);
+    sendOperation(CleanOperation::SearchStart, 0);
 
     openRows(RowTable::Regs);
     const helpers::FoundCallback found = [this](int kind, helpers::TwCleanRecord* record,
@@ -115,7 +115,7 @@ bool TRegCleanItem::AnalysisRun(int32_t) {
     setState(cancelled ? catalog::ItemState::AnalysisCancelled
                        : catalog::ItemState::AnalysisFinished);
     if (!cancelled) {
-        sendOperation(kOpAnalysisEnd, 1);
+        sendOperation(CleanOperation::AnalysisEnd, 1);
     }
     sendState();
     trace("exit:", QStringLiteral("TRegCleanItem  AnalisysRun - item=") + GetNameStr());
@@ -150,7 +150,8 @@ void TRegCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* record
             ? std::clamp(static_cast<double>(FCurrNum) / (static_cast<double>(FCount) * 0.007), 0.0,
                          1.0)
             : 0.5;
-    sendOperation(cleaning ? kOpProcessed : kOpFound, description, position, FCurrNum, FCount);
+    sendOperation(cleaning ? CleanOperation::Processed : CleanOperation::Found, description,
+                  position, FCurrNum, FCount);
 }
 
 bool TRegCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
@@ -302,7 +303,7 @@ bool TRegCleanItem::Run(int32_t) {
     } else {
         setState(catalog::ItemState::CleaningFinished);
         if (!lastSucceeded) {
-            sendOperation(kOpCleaningEnd, 1);
+            sendOperation(CleanOperation::CleaningEnd, 1);
         }
     }
     sendState();

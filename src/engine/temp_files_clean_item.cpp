@@ -65,7 +65,7 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
         return false;
     }
     FRealCount = 0;
-    sendOperation(kOpAnalysisStart, 0);
+    sendOperation(CleanOperation::AnalysisStart, 0);
     if (!pCollectdata || pCollectdata->cEvalRegime != 2) {
         EvaluateCount(pCollectdata ? pCollectdata->cEvalRegime : 0);
     }
@@ -73,7 +73,7 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
     sendState();
     FCurrKSize = 0;
     FCurrNum = 0;
-    sendOperation(kOpSearchStart, 0);
+    sendOperation(CleanOperation::SearchStart, 0);
 
     openRows(RowTable::Files);
     const QStringList exclusions = ExceptList;
@@ -113,7 +113,7 @@ bool TtempFilesCleanItem::AnalysisRun(int32_t) {
     closeRows();
     const bool cancelled = exitRequested();
     if (!cancelled) {
-        sendOperation(kOpAnalysisEnd, 1);
+        sendOperation(CleanOperation::AnalysisEnd, 1);
     }
     setState(cancelled ? catalog::ItemState::AnalysisCancelled
                        : catalog::ItemState::AnalysisFinished);
@@ -150,7 +150,8 @@ void TtempFilesCleanItem::Inner_FindEventProc(int kind, helpers::TwCleanRecord* 
     sendData(record);
     ++FCurrNum;
     const double position = FCountKSize != 0 ? std::min(1.0, FCurrKSize / FCountKSize) : 1.0;
-    sendOperation(cleaning ? kOpProcessed : kOpFound, description, position, FCurrNum, FCount);
+    sendOperation(cleaning ? CleanOperation::Processed : CleanOperation::Found, description,
+                  position, FCurrNum, FCount);
 }
 
 bool TtempFilesCleanItem::Inner_SetFDData(helpers::TwCleanRecord& record) {
@@ -177,7 +178,7 @@ bool TtempFilesCleanItem::Run(int32_t) {
     }
     const bool cancelled = exitRequested();
     if (!cancelled) {
-        sendOperation(kOpCleaningEnd, 1);
+        sendOperation(CleanOperation::CleaningEnd, 1);
     }
     setState(cancelled ? catalog::ItemState::CleaningCancelled
                        : catalog::ItemState::CleaningFinished);

@@ -44,7 +44,7 @@ struct GroupFixture {
             QString::fromStdString(f.tmp / "group.wcd"), 1, "Group1");
         group->LoadItems();
         group->CollectData().cEvalRegime = 0;
-        group->DoOperationEvent = [this](TCleanGroup*, TbaseCleanItem* item, int32_t code,
+        group->DoOperationEvent = [this](TCleanGroup*, TbaseCleanItem* item, CleanOperation code,
                                          const QString&, double) {
             operations.push_back({item ? item->iD : 0, code});
             if (onOperation) {
@@ -78,8 +78,8 @@ struct GroupFixture {
     std::unique_ptr<platform::winepfx::WinePrefixMachine> machine;
     QMap<QString, QString> stored;
     std::unique_ptr<TCleanGroup> group;
-    std::vector<std::pair<int, int32_t>> operations;  // item ID (0: the group), code
-    std::function<void(TbaseCleanItem*, int32_t)> onOperation;
+    std::vector<std::pair<int, CleanOperation>> operations;  // item ID (0: the group), code
+    std::function<void(TbaseCleanItem*, CleanOperation)> onOperation;
     std::vector<std::pair<bool, QString>> afterEvents;
 };
 
@@ -182,15 +182,15 @@ TEST(CleanGroup, CancelDuringTheThirdItemOfAnAnalysis) {
     GroupFixture g;
     TCleanGroup& group = *g.group;
     g.select("11,13,14");
-    g.onOperation = [&](TbaseCleanItem* item, int32_t code) {
-        if (item && item->iD == 14 && code == kOpSearchStart) {
+    g.onOperation = [&](TbaseCleanItem* item, CleanOperation code) {
+        if (item && item->iD == 14 && code == CleanOperation::SearchStart) {
             group.Cancel();
         }
     };
     EXPECT_EQ(group.Analyze(0), 0);
     EXPECT_EQ(group.FindParamFromID(0, 14)->StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_EQ(group.CurrItemCount(), 3);
-    const std::pair<int, int32_t> doneThird{14, 9};
+    const std::pair<int, CleanOperation> doneThird{14, CleanOperation::AnalysisPassItemDone};
     EXPECT_EQ(std::count(g.operations.begin(), g.operations.end(), doneThird), 0);
 }
 
@@ -203,7 +203,7 @@ TEST(CleanGroup, WorkerRunsACleaningAndReportsItsEnd) {
     ASSERT_EQ(g.afterEvents.size(), 1u);
     EXPECT_TRUE(g.afterEvents[0].first);
     EXPECT_FALSE(g.fileExists(kTemp + "\\a.tmp"));
-    EXPECT_EQ(group.RunProcessFlag(), 4);
+    EXPECT_EQ(group.RunProcessFlag(), RunPhase::CleaningHalf);
     EXPECT_EQ(group.ProcessThreadCount(), 0);
     EXPECT_TRUE(group.ProcessEnabled());
 }
@@ -213,8 +213,8 @@ TEST(CleanGroup, ACancelBetweenTheHalvesOfACleaningDeletesNothing) {
     TCleanGroup& group = *g.group;
     g.select("11,13");
     // The cancel arrives after the last item of the analysis half is done.
-    g.onOperation = [&](TbaseCleanItem* item, int32_t code) {
-        if (item && item->iD == 13 && code == 9) {
+    g.onOperation = [&](TbaseCleanItem* item, CleanOperation code) {
+        if (item && item->iD == 13 && code == CleanOperation::AnalysisPassItemDone) {
             group.CollectData().cExitFlag = true;
         }
     };
@@ -222,7 +222,7 @@ TEST(CleanGroup, ACancelBetweenTheHalvesOfACleaningDeletesNothing) {
     g.waitForWorker();
     EXPECT_TRUE(g.fileExists(kTemp + "\\a.tmp"));
     EXPECT_TRUE(g.fileExists(kLocal + "\\CrashDumps\\app.dmp"));
-    EXPECT_NE(group.RunProcessFlag(), 4);
+    EXPECT_NE(group.RunProcessFlag(), RunPhase::CleaningHalf);
 
     // The next run starts with the cancel cleared.
     g.onOperation = nullptr;
@@ -254,10 +254,10 @@ TEST(CleanGroup, TrCancelStopsTheWorkerAndItsItem) {
     g.b.write();
     g.select("11,13");
     std::atomic<bool> started = false;
-    g.onOperation = [&](TbaseCleanItem*, int32_t code) {
+    g.onOperation = [&](TbaseCleanItem*, CleanOperation code) {
         // Called on the worker: hold it mid-cleaning until the cancel has begun, so that on a busy
         // machine it cannot finish first.
-        if (code == kOpProcessed && !started.exchange(true)) {
+        if (code == CleanOperation::Processed && !started.exchange(true)) {
             while (!group.CollectData().cExitFlag) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }

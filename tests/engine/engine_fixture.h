@@ -29,7 +29,7 @@ public:
 };
 
 struct Operation {
-    int32_t code;
+    CleanOperation code;
     QString desc;
 };
 
@@ -46,7 +46,7 @@ struct EngineFixture {
         }
         item.pCollectdata = &run;
         item.DataConnectionRef = &db;
-        item.DoGroup_CleanOperationEvent = [this](TbaseCleanItem*, int32_t code,
+        item.DoGroup_CleanOperationEvent = [this](TbaseCleanItem*, CleanOperation code,
                                                   const QString& desc, double, int64_t, int64_t) {
             operations.push_back({code, desc});
             if (onOperation) {
@@ -59,8 +59,8 @@ struct EngineFixture {
     }
 
     // Asks the run to cancel when the item reports the operation for the count-th time.
-    void cancelAfter(int32_t code, int count) {
-        onOperation = [this, code, count, seen = 0](int32_t reported) mutable {
+    void cancelAfter(CleanOperation code, int count) {
+        onOperation = [this, code, count, seen = 0](CleanOperation reported) mutable {
             if (reported == code && ++seen == count) {
                 run.cExitFlag = true;
             }
@@ -77,7 +77,7 @@ struct EngineFixture {
         };
     }
 
-    bool sawOperation(int32_t code) const {
+    bool sawOperation(CleanOperation code) const {
         for (const Operation& op : operations) {
             if (op.code == code) {
                 return true;
@@ -109,7 +109,7 @@ struct EngineFixture {
     std::vector<int32_t> registryItems;
     std::vector<Operation> operations;
     std::vector<QString> states;
-    std::function<void(int32_t)> onOperation;
+    std::function<void(CleanOperation)> onOperation;
 };
 
 }  // namespace tidora::engine::testing

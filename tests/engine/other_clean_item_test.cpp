@@ -26,7 +26,7 @@ TEST(OtherItem, ClipboardIsEmptiedOnlyWhenCleaningAndOnlyThroughTheWindow) {
     EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisFinished);
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(clipboard.emptied, 0);
-    EXPECT_TRUE(f.sawOperation(kOpProcessed));  // the reverse code while analysing
+    EXPECT_TRUE(f.sawOperation(CleanOperation::Processed));  // the reverse code while analysing
 
     clipboard.opens = false;  // held by another program: the item still ends cleaned
     ASSERT_TRUE(item.Run(0));

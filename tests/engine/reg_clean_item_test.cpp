@@ -369,11 +369,11 @@ TEST(RegItem, ItemsWithoutACheckAndCancel) {
     TRegCleanItem empty(*p.machine, nullptr, 2, 1, 109, "RegNotApps");
     f.attach(empty);
     f.operations.clear();
-    f.cancelAfter(kOpFound, 1);
+    f.cancelAfter(CleanOperation::Found, 1);
     empty.AnalysisRun(0);
     EXPECT_EQ(empty.StateID(), catalog::ItemState::AnalysisCancelled);
     EXPECT_EQ(f.rows("Regs_T", "NAME", 109).size(), 1u);
-    EXPECT_FALSE(f.sawOperation(kOpAnalysisEnd));
+    EXPECT_FALSE(f.sawOperation(CleanOperation::AnalysisEnd));
 }
 
 }  // namespace

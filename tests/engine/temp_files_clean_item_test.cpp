@@ -54,7 +54,7 @@ TEST(TempFilesItem, AnalysesAndCleansExactlyTheJunk) {
     EXPECT_EQ(rows, (Rows{{"C:\\users\\anna\\Temp\\a.tmp", 1},
                           {"C:\\users\\anna\\Temp\\sub\\b.log", 1}}));
     EXPECT_EQ(item.RealCount(), 2);
-    EXPECT_TRUE(f.sawOperation(kOpAnalysisEnd));
+    EXPECT_TRUE(f.sawOperation(CleanOperation::AnalysisEnd));
     EXPECT_EQ(f.run.cFilesID, 3);
 
     ASSERT_FALSE(item.Run(0));
@@ -67,7 +67,7 @@ TEST(TempFilesItem, AnalysesAndCleansExactlyTheJunk) {
     EXPECT_TRUE(p.exists(kTemp + "\\ro.txt"));
     EXPECT_TRUE(p.exists(kTemp + "\\out"));
     EXPECT_TRUE(p.exists("C:\\outside\\precious.txt"));
-    EXPECT_TRUE(f.sawOperation(kOpCleaningEnd));
+    EXPECT_TRUE(f.sawOperation(CleanOperation::CleaningEnd));
 }
 
 TEST(TempFilesItem, ExclusionsInAnyCaseAndShortcutItems) {
@@ -126,10 +126,10 @@ TEST(TempFilesItem, CancelKeepsEveryOutcome) {
     item.VarList = QStringList{QString::fromStdString(kTemp)};
     f.attach(item);
 
-    f.cancelAfter(kOpFound, 3);
+    f.cancelAfter(CleanOperation::Found, 3);
     item.AnalysisRun(0);
     EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisCancelled);
-    EXPECT_FALSE(f.sawOperation(kOpAnalysisEnd));
+    EXPECT_FALSE(f.sawOperation(CleanOperation::AnalysisEnd));
     EXPECT_EQ(f.rows("Files_T", "NAME", 11).size(), 3u);
 
     // A full analysis, then a cancel after the second deletion: both deletions are on record.
@@ -139,7 +139,7 @@ TEST(TempFilesItem, CancelKeepsEveryOutcome) {
     item.AnalysisRun(0);
     const size_t total = f.rows("Files_T", "NAME", 11).size();
     ASSERT_EQ(total, 7u);
-    f.cancelAfter(kOpProcessed, 2);
+    f.cancelAfter(CleanOperation::Processed, 2);
     item.Run(0);
     EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningCancelled);
     int deleted = 0;
@@ -168,7 +168,7 @@ TEST(TempFilesItem, RowsCrossBatchesInOrderAndACancelKeepsAPartialBatch) {
     const auto found = [&f] {
         Rows rows;
         for (const testing::Operation& op : f.operations) {
-            if (op.code == kOpFound) {
+            if (op.code == CleanOperation::Found) {
                 rows.emplace_back(op.desc, 1);
             }
         }
@@ -182,14 +182,14 @@ TEST(TempFilesItem, RowsCrossBatchesInOrderAndACancelKeepsAPartialBatch) {
 
     f.operations.clear();
     item.ClearQueryData("Files_T");
-    f.cancelAfter(kOpFound, 2500);
+    f.cancelAfter(CleanOperation::Found, 2500);
     item.AnalysisRun(0);
     EXPECT_EQ(item.StateID(), catalog::ItemState::AnalysisCancelled);
     ASSERT_EQ(found().size(), 2500u);
     EXPECT_EQ(f.rows("Files_T", "NAME", 11), found());
 
     f.run.cExitFlag = false;
-    f.cancelAfter(kOpProcessed, 2100);
+    f.cancelAfter(CleanOperation::Processed, 2100);
     item.Run(0);
     EXPECT_EQ(item.StateID(), catalog::ItemState::CleaningCancelled);
     Rows expected = found();

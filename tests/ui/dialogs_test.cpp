@@ -182,8 +182,9 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
     EXPECT_EQ(dialog.itemsLabel()->text(), QStringLiteral("Подготовка к анализу"));
     EXPECT_EQ(dialog.caption(), QStringLiteral("Tidora - выполняется операция"));
 
-    dialog.SetPositionData({2, 130, QStringLiteral("Проверяем: Временные файлы"),
-                            QStringLiteral("2/5"), QStringLiteral("C:/users/a.tmp")});
+    dialog.SetPositionData({engine::RunPhase::AnalysisHalf, 130,
+                            QStringLiteral("Проверяем: Временные файлы"), QStringLiteral("2/5"),
+                            QStringLiteral("C:/users/a.tmp")});
     EXPECT_EQ(dialog.percentLabel()->text(), QStringLiteral("100%"));
     EXPECT_EQ(dialog.bar()->value(), 100);
     EXPECT_EQ(dialog.numsLabel()->text(), QStringLiteral("2/5"));
@@ -203,7 +204,7 @@ TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {
     result.operationTimeStr = QStringLiteral("0:0:1");
     result.infoSizeStr = QStringLiteral("Файлов: 10 КБ");
     result.infoCountStr = QStringLiteral("Файлов: 3 шт.");
-    dialog.SetPositionData({4, 40, {}, {}, {}});
+    dialog.SetPositionData({engine::RunPhase::CleaningHalf, 40, {}, {}, {}});
     dialog.SetResultData(result);
     EXPECT_EQ(dialog.bar()->value(), 40) << "an interrupted run leaves the bar";
     EXPECT_EQ(dialog.spinner()->glyph(), Spinner::kNotCompleted);

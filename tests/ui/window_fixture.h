@@ -97,7 +97,8 @@ struct WindowFixture {
         engine::TCleanGroup& group = *controller->CurrCGroup();
         group.DoOperationEvent = [this, &group, relay = group.DoOperationEvent](
                                      engine::TCleanGroup* g, engine::TbaseCleanItem* item,
-                                     int32_t code, const QString& desc, double position) {
+                                     engine::CleanOperation code, const QString& desc,
+                                     double position) {
             relay(g, item, code, desc, position);
             if (item && !desc.isEmpty() && !paused.exchange(true)) {
                 while (!group.CollectData().cExitFlag) {
