@@ -71,7 +71,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
         QFileInfo(QString::fromStdString(options.programPath)).absoluteFilePath();
     const QString taskLibrary = QString::fromStdString(options.taskLibrary);
     // An uninstall start removes the scheduled task and ends without a window.
-    if (env_->Regime() == -1) {
+    if (env_->Regime() == frame::RunRegime::Uninstall) {
         diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler_Uninstall");
         ScheduleTask task(*env_, prefixDir, program);
         QString error;
@@ -87,7 +87,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     AutoRunFlag = onlyArgument(options.arguments, "A");
     env_->SetAutoRunFlag(AutoRunFlag);
     if (onlyArgument(options.arguments, "S")) {
-        env_->SetRegime(10);
+        env_->SetRegime(frame::RunRegime::Scheduled);
     }
     env_->SaveServiceInfoToIni(1);
     diagnostics::LevelMark(w_USERTYPESTR, env_->ServiceInfo().UserCategoryAbb());
@@ -141,7 +141,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     group.SetParams(0);
     cExpRegime = 1;
 
-    if (Regime() == 10) {
+    if (Regime() == frame::RunRegime::Scheduled) {
         cClearRegime = ScheduledCleanRegime(ini, cClearRegime);
         ini.WriteInteger("USER", "CL_REGIME", static_cast<int32_t>(cClearRegime));
         ini.Save();
@@ -161,14 +161,14 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     env_->SetMessEvent(nullptr, [this](frame::TMessage& message, bool& continueFlag) {
         DoExt_InstanceMessage(message, continueFlag);
     });
-    if (Regime() == 10) {
+    if (Regime() == frame::RunRegime::Scheduled) {
         aRun();
     } else {
         view_ = mainWindow(*this);
         view_->BringToFront();
         network_->StartUpdateCheck(options.arguments);
     }
-    network_->StartAnalytics(Regime() != 10);
+    network_->StartAnalytics(Regime() != frame::RunRegime::Scheduled);
     network_->ApplyMailParams();
     if (!network_->StartReportPageRequest()) {
         diagnostics::LevelMark(wLVL_ERR_R, "Error create req!");
@@ -195,8 +195,8 @@ THCRForm::~THCRForm() {
     machine_.reset();
 }
 
-int32_t THCRForm::Regime() const {
-    return env_ ? env_->Regime() : 0;
+frame::RunRegime THCRForm::Regime() const {
+    return env_ ? env_->Regime() : frame::RunRegime::Normal;
 }
 
 engine::TCleanGroup* THCRForm::CurrCGroup() const {

@@ -18,6 +18,7 @@
 #include "app/run_view.h"
 #include "catalog/clean_regime.h"
 #include "frame/message_hook.h"
+#include "frame/run_regime.h"
 
 namespace tidora::platform::winepfx {
 class WinePrefixMachine;
@@ -122,7 +123,7 @@ private:
                           const QString& AInfoCounts, const QString& ADeltaTimeStr);
     void DoExt_InstanceMessage(frame::TMessage& aMess, bool& aCFlag);
     void closeController();
-    int32_t Regime() const;
+    frame::RunRegime Regime() const;
 
     frame::UserDialogs& dialogs_;
     engine::ClipboardAccess* clipboard_;

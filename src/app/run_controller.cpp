@@ -41,7 +41,7 @@ void THCRForm::startRun(bool cleaning) {
         return;
     }
     FProgressRec->Reset();
-    if (Regime() == 10) {
+    if (Regime() == frame::RunRegime::Scheduled) {
         if (!view_) {
             view_ = progressDialogFactory_(*this);
         }

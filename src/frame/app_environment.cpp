@@ -54,19 +54,19 @@ TwAppEnvironParams tidoraAppParams() {
     return p;
 }
 
-int regimeFromCommandLine(const std::vector<std::string>& arguments) {
+RunRegime regimeFromCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) {
-        return 0;
+        return RunRegime::Normal;
     }
     const std::string& first = arguments.front();
     if (first.find('.') != std::string::npos) {
-        return 0;  // a file name, such as an uninstaller's own
+        return RunRegime::Normal;  // a file name, such as an uninstaller's own
     }
     const std::string u = upper(first);
     if (startsWithWord(u, "UNINSTALL")) {
-        return -1;
+        return RunRegime::Uninstall;
     }
-    return startsWithWord(u, "INSTALL") ? 1 : 0;
+    return startsWithWord(u, "INSTALL") ? RunRegime::Install : RunRegime::Normal;
 }
 
 TwAppEnvironment::TwAppEnvironment(const TwAppEnvironParams& App_Params, platform::Machine& machine,
@@ -152,10 +152,10 @@ std::string TwAppEnvironment::IniLocalPath() const {
     return FUserLocalPath.empty() ? std::string() : FUserLocalPath + FParams.iniFileName;
 }
 
-void TwAppEnvironment::SetRegime(int value) {
+void TwAppEnvironment::SetRegime(RunRegime value) {
     if (value != FRegime) {
         FRegime = value;
-        SetJoint("rg", QString::number(value));
+        SetJoint("rg", QString::number(static_cast<int32_t>(value)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/message_hook.h"
+#include "frame/run_regime.h"
 #include "frame/service_info.h"
 #include "frame/settings_store.h"
 #include "frame/single_instance.h"
@@ -42,8 +43,8 @@ struct TwAppEnvironParams {
 // Tidora's own parameters, as its main programs set them.
 TwAppEnvironParams tidoraAppParams();
 
-// The run regime a command line asks for: -1 uninstall, 1 install, 0 otherwise.
-int regimeFromCommandLine(const std::vector<std::string>& arguments);
+// The run regime a command line asks for: Uninstall, Install, or Normal otherwise.
+RunRegime regimeFromCommandLine(const std::vector<std::string>& arguments);
 
 // Every module reaches the process-wide facts through this object: parameters, program and user
 // folders, run regime, settings, service information, the structured log, global texts and the
@@ -69,8 +70,8 @@ public:
     // The settings file, where this process reaches it.
     std::string IniLocalPath() const;
 
-    int Regime() const { return FRegime; }
-    void SetRegime(int value);
+    RunRegime Regime() const { return FRegime; }
+    void SetRegime(RunRegime value);
     bool AutoRunFlag() const { return FAutoRunFlag; }
     void SetAutoRunFlag(bool value);
     const std::string& BugReportCaption() const { return FBugReportCaption; }
@@ -109,7 +110,7 @@ private:
     std::string FFullAppName;
     std::string FUserPath;
     std::string FUserLocalPath;
-    int FRegime = 0;
+    RunRegime FRegime = RunRegime::Normal;
     bool FAutoRunFlag = false;
     std::string FBugReportCaption;
     QElapsedTimer timer_;

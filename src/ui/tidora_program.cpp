@@ -106,7 +106,8 @@ int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& 
         const bool scheduled =
             options.arguments.size() == 1 &&
             QString::fromStdString(options.arguments[0]).compare(u"s", Qt::CaseInsensitive) == 0;
-        if (scheduled || frame::regimeFromCommandLine(options.arguments) == -1) {
+        if (scheduled ||
+            frame::regimeFromCommandLine(options.arguments) == frame::RunRegime::Uninstall) {
             return app::RunWithoutDisplay(argc, argv, std::move(options));
         }
         std::cerr << "tidora: there is no display to show the window on (neither DISPLAY nor "

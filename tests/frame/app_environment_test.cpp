@@ -18,22 +18,23 @@ namespace tidora::frame {
 namespace {
 
 TEST(AppEnvironment, RegimeFromTheCommandLine) {
+    using enum RunRegime;
     struct Case {
         std::vector<std::string> arguments;
-        int regime;
+        RunRegime regime;
     };
     const Case cases[] = {
-        {{"/uninstall"}, -1},
-        {{"UNINSTALL"}, -1},
-        {{"install"}, 1},
-        {{"-Install", "x"}, 1},
-        {{"MyUninstall.exe"}, 0},
-        {{"xxINSTALL"}, 0},
-        {{"s"}, 0},
-        {{"A"}, 0},
-        {{""}, 0},
-        {{}, 0},
-        {{"/uninstall.x"}, 0},
+        {{"/uninstall"}, Uninstall},
+        {{"UNINSTALL"}, Uninstall},
+        {{"install"}, Install},
+        {{"-Install", "x"}, Install},
+        {{"MyUninstall.exe"}, Normal},
+        {{"xxINSTALL"}, Normal},
+        {{"s"}, Normal},
+        {{"A"}, Normal},
+        {{""}, Normal},
+        {{}, Normal},
+        {{"/uninstall.x"}, Normal},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(regimeFromCommandLine(c.arguments), c.regime)
@@ -69,7 +70,7 @@ TEST_F(AppEnvironmentTest, CompletesItsParametersAndFindsItsFolders) {
     EXPECT_EQ(params.CaptionLeftPart, "Tidora " + env.ServiceInfo().GetAppVersionString(3));
     EXPECT_EQ(env.AppPath(), "/opt/tidora/");
     EXPECT_EQ(env.AppFileName(), "tidora");
-    EXPECT_EQ(env.Regime(), 1);
+    EXPECT_EQ(env.Regime(), RunRegime::Install);
 
     // The user data folder lives in the prefix, so each prefix keeps its own settings.
     EXPECT_EQ(env.UserPath(), "C:\\users\\olga\\AppData\\Roaming\\tidora\\");
@@ -100,9 +101,9 @@ TEST_F(AppEnvironmentTest, JointsLogAndGlobalTexts) {
 
     int jointChanges = 0;
     log->OnSetJoint = [&](int, const diagnostics::TJointRecord&) { ++jointChanges; };
-    env.SetRegime(0);  // unchanged: no joint change
+    env.SetRegime(RunRegime::Normal);  // unchanged: no joint change
     EXPECT_EQ(jointChanges, 0);
-    env.SetRegime(10);
+    env.SetRegime(RunRegime::Scheduled);
     EXPECT_EQ(log->GetJoint("rg"), "10");
     env.SetAutoRunFlag(false);
     env.SetAutoRunFlag(false);  // set every time
