@@ -109,7 +109,6 @@ public:
     RunView* View() const { return view_.get(); }
     // A run's worker is at work.
     bool Running() const;
-    catalog::CleanRegime ClearRegime() const { return cClearRegime; }
     // The scheduled task; null before the start-up reached it.
     ScheduleTask* Schedule() const { return schedule_.get(); }
     // The report page, the update check and the mail parameters; null before the start-up.
