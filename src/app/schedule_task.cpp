@@ -120,6 +120,17 @@ void ScheduleTask::RegisterAtStartUp() {
     }
 }
 
+PlannedSchedule ScheduleTask::Planned() const {
+    const frame::TwiniSettings& ini = env_.Ini();
+    PlannedSchedule planned;
+    planned.enabled = ini.ReadBool("PLANNING", "Enabled", true);
+    planned.intervalMinutes = F_task.sInterval;
+    planned.start = diagnostics::dateTimeFromDays(F_task.sStartTime);
+    const int32_t regime = ini.ReadInteger("PLANNING", "Regime", -1);
+    planned.regime = regime >= 1 && regime <= 4 ? regime : -1;
+    return planned;
+}
+
 bool ScheduleTask::StoreEnabled(bool enabled, QString& error) {
     frame::TwiniSettings& ini = env_.Ini();
     ini.WriteBool("PLANNING", "Enabled", enabled);
@@ -131,11 +142,17 @@ bool ScheduleTask::StoreEnabled(bool enabled, QString& error) {
 }
 
 bool ScheduleTask::SetEnabled(bool enabled, QString& error) {
-    if (!StoreEnabled(enabled, error)) {
-        return false;
-    }
+    // The host first: a switch it refuses leaves the settings as they were, so that the next
+    // start does not make it anyway.
     if (!frame::we_SetTaskEnabled(name_, enabled)) {
         error = frame::TaskSchedulerError();
+        return false;
+    }
+    frame::TwiniSettings& ini = env_.Ini();
+    const bool before = ini.ReadBool("PLANNING", "Enabled", true);
+    if (!StoreEnabled(enabled, error)) {
+        ini.WriteBool("PLANNING", "Enabled", before);
+        frame::we_SetTaskEnabled(name_, before);
         return false;
     }
     return true;
@@ -143,15 +160,18 @@ bool ScheduleTask::SetEnabled(bool enabled, QString& error) {
 
 bool ScheduleTask::Apply(int32_t intervalMinutes, const QDateTime& start,
                          std::optional<catalog::CleanRegime> regime, QString& error) {
-    F_task.sInterval = intervalMinutes;
-    F_task.sDuration = intervalMinutes;
-    F_task.sStartTime = diagnostics::daysFromDateTime(start);
-    F_tmpTask = F_task;
+    // The task wanted stays the one the host has until the host takes the new one.
+    TeTaskItemRecord wanted = F_task;
+    wanted.sInterval = intervalMinutes;
+    wanted.sDuration = intervalMinutes;
+    wanted.sStartTime = diagnostics::daysFromDateTime(start);
+    F_tmpTask = wanted;
     f_ptask = &F_tmpTask;
     if (!frame::we_SetTask(F_tmpTask)) {
         error = frame::TaskSchedulerError();
         return false;
     }
+    F_task = wanted;
     frame::TwiniSettings& ini = env_.Ini();
     if (regime && catalog::IsChoosableRegime(*regime)) {
         ini.WriteInteger("PLANNING", "Regime", static_cast<int32_t>(*regime));

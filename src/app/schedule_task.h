@@ -41,6 +41,14 @@ struct ScheduledTask {
     int32_t scheduler = kTaskSchedulerNone;
 };
 
+// The schedule as the program wants it: the settings' "PLANNING" section and the task it registers.
+struct PlannedSchedule {
+    bool enabled = true;
+    int32_t intervalMinutes = 0;
+    QDateTime start;      // the first start, from which the starts are counted
+    int32_t regime = -1;  // the clean regime chosen for it, 1..4; otherwise none
+};
+
 // Whether the host keeps starts every interval exactly; when not, the nearest intervals it keeps
 // (0: none on that side) and why, in the task library's words.
 struct IntervalCheck {
@@ -69,9 +77,12 @@ public:
     bool TSEnabled() const { return FTSEnabled; }
     const QString& Name() const { return name_; }
 
+    // The schedule as the settings hold it.
+    PlannedSchedule Planned() const;
     // Writes "PLANNING" / "Enabled" and saves the settings.
     bool StoreEnabled(bool enabled, QString& error);
-    // StoreEnabled, and the task switched at once; false with the reason.
+    // The task switched at once, then StoreEnabled; false with the reason, and then the task and
+    // the settings are as they were.
     bool SetEnabled(bool enabled, QString& error);
     // Whether the host can keep the interval, before Apply is asked to.
     IntervalCheck CheckInterval(int32_t intervalMinutes) const;

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "tasklib/host_command.h"
 #include "tasklib/start_chain.h"
@@ -267,16 +269,35 @@ bool writeTask(const TaskSpec& task, QString& error) {
         return false;
     }
     const QString timer = task.name + QStringLiteral(".timer");
+    const QString servicePath = unitPath(task.name, ".service");
+    const QString timerPath = unitPath(task.name, ".timer");
+    const std::optional<QString> oldService = readText(servicePath);
+    const std::optional<QString> oldTimer = readText(timerPath);
     // The timer starts afresh, its stored last start cleaned away, so that a start of the new
     // schedule before now is not taken for a missed one and run at once; and one whose starts
     // all lay behind it is armed again.
-    return saveText(unitPath(task.name, ".service"), serviceText(task), error) &&
-           saveText(unitPath(task.name, ".timer"), timerText(task, QDateTime::currentDateTime()),
-                    error) &&
-           systemctlOk({QStringLiteral("daemon-reload")}, error) &&
-           systemctlOk({QStringLiteral("stop"), timer}, error) &&
-           systemctlOk({QStringLiteral("clean"), QStringLiteral("--what=state"), timer}, error) &&
-           systemctlOk({QStringLiteral("enable"), QStringLiteral("--now"), timer}, error);
+    if (saveText(servicePath, serviceText(task), error) &&
+        saveText(timerPath, timerText(task, QDateTime::currentDateTime()), error) &&
+        systemctlOk({QStringLiteral("daemon-reload")}, error) &&
+        systemctlOk({QStringLiteral("stop"), timer}, error) &&
+        systemctlOk({QStringLiteral("clean"), QStringLiteral("--what=state"), timer}, error) &&
+        systemctlOk({QStringLiteral("enable"), QStringLiteral("--now"), timer}, error)) {
+        return true;
+    }
+    // A task the host did not take leaves the one before it as it was, running when it ran.
+    QString ignored;
+    for (const auto& [path, text] : {std::pair{servicePath, oldService}, {timerPath, oldTimer}}) {
+        if (text) {
+            saveText(path, *text, ignored);
+        } else {
+            QFile::remove(path);
+        }
+    }
+    systemctlOk({QStringLiteral("daemon-reload")}, ignored);
+    if (oldTimer && systemctlOk({QStringLiteral("is-enabled"), timer}, ignored)) {
+        systemctlOk({QStringLiteral("restart"), timer}, ignored);
+    }
+    return false;
 }
 
 bool setTaskEnabled(const QString& name, bool enabled, QString& error) {

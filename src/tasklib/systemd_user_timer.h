@@ -25,7 +25,8 @@ QString timerText(const TaskSpec& task, const QDateTime& now);
 // the host computes them (systemctl's next elapse, and systemd-analyze's calendar after it);
 // nullopt with an empty error when either unit file is missing.
 std::optional<TaskSpec> readTask(const QString& name, int runs, QString& error);
-// Writes both units, reloads the instance, and starts the timer afresh, enabled.
+// Writes both units, reloads the instance, and starts the timer afresh, enabled. When the host
+// refuses, the units before it are put back (none when there were none).
 bool writeTask(const TaskSpec& task, QString& error);
 // Switching a chain on moves its starts on to the ones after now first.
 bool setTaskEnabled(const QString& name, bool enabled, QString& error);

@@ -146,8 +146,14 @@ TEST(ScheduleTask, SchedulingIsOffWithoutTheLibraryOrWhenTheTaskCannotBeSet) {
     EXPECT_FALSE(absent.TSEnabled());
     EXPECT_TRUE(f.tools.takeCalls().empty());
 
+    // A first task the host would not start leaves no units behind.
     f.tools.failSystemctl("enable");
-    EXPECT_FALSE(f.start()->TSEnabled());
+    const auto refused = f.start();
+    EXPECT_FALSE(refused->TSEnabled());
+    for (const char* suffix : {".timer", ".service"}) {
+        EXPECT_FALSE(std::filesystem::exists(f.tools.unitFolder() + "/" +
+                                             refused->Name().toStdString() + suffix));
+    }
 }
 
 // A task that cannot be deleted is switched off instead, so that it cleans no more.
@@ -170,7 +176,8 @@ TEST(ScheduleTask, ATaskThatCannotBeDeletedIsSwitchedOff) {
     EXPECT_TRUE(error.isEmpty());
 }
 
-// Switching the schedule off reaches the task at once, not at the next start; a failure says so.
+// Switching the schedule off reaches the task at once, not at the next start; a failure says so
+// and leaves the setting as it was, so that the next start does not make the switch after all.
 TEST(ScheduleTask, OnAndOffReachTheTaskAtOnce) {
     ScheduleFixture f;
     const auto task = f.start();
@@ -182,19 +189,31 @@ TEST(ScheduleTask, OnAndOffReachTheTaskAtOnce) {
     f.tools.failSystemctl("enable");
     EXPECT_FALSE(task->SetEnabled(true, error));
     EXPECT_TRUE(error.contains(QStringLiteral("Access denied"))) << error.toStdString();
+    EXPECT_FALSE(f.tools.timerEnabled(name));
+    EXPECT_FALSE(f.ini().ReadBool("PLANNING", "Enabled", true));
+    EXPECT_FALSE(task->Planned().enabled);
 }
 
-// A new schedule is stored only once the host took it, and stays off when the schedule is off.
+// A new schedule is stored only once the host took it, and stays off when the schedule is off; a
+// timer the host would not start leaves the one before it running as it was.
 TEST(ScheduleTask, ApplyStoresTheScheduleOnlyWhenTheHostTookIt) {
     ScheduleFixture f;
     const auto task = f.start();
     const std::string name = task->Name().toStdString();
+    const std::string timerBefore = f.unit(*task, ".timer");
+    const std::string serviceBefore = f.unit(*task, ".service");
     const QDateTime at(QDate(2026, 12, 13), QTime(1, 30));
     f.tools.failSystemctl("enable", 1);
     QString error;
     EXPECT_FALSE(task->Apply(360, at, catalog::CleanRegime::Full, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Access denied"))) << error.toStdString();
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Interval", 0), 0);
     EXPECT_EQ(f.ini().ReadInteger("PLANNING", "Regime", -1), -1);
+    EXPECT_EQ(task->Planned().intervalMinutes, 1440);
+    EXPECT_EQ(f.unit(*task, ".timer"), timerBefore);
+    EXPECT_EQ(f.unit(*task, ".service"), serviceBefore);
+    EXPECT_TRUE(f.tools.timerEnabled(name));
+    EXPECT_EQ(f.tools.takeCalls().back(), "systemctl --user restart " + name + ".timer");
 
     ASSERT_TRUE(task->SetEnabled(false, error));
     ASSERT_TRUE(task->Apply(360, at, catalog::CleanRegime::Full, error)) << error.toStdString();
