@@ -1,14 +1,15 @@
 // tidora-screenshots --prefix DIR --out DIR [--suffix TEXT] [--scheduled]: starts the program on
 // the prefix on the offscreen platform, analyses and cleans it through the window's own buttons,
-// and saves every section and dialog as it shows them into DIR/<name><suffix>.png. With
-// --scheduled it makes a scheduled run instead and saves its progress dialog. The prefix is
-// changed: give it a copy.
+// and saves every section and dialog as it shows them into DIR/<name><suffix>.png; the schedule
+// goes to stand-ins of the host's scheduler tools. With --scheduled it makes a scheduled run
+// instead and saves its progress dialog. The prefix is changed: give it a copy.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "app/schedule_task.h"
+#include "fixtures/fake_scheduler_tools.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/window_dialogs.h"
 #include "ui/grids/grid_view.h"
@@ -37,6 +40,7 @@ QString suffix;
 QStringList saved;
 
 void dialogTour(tidora::app::THCRForm& c);
+void settingsTour(tidora::app::THCRForm& c);
 
 void save(QWidget& widget, const QString& name) {
     const QString path = outDir + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
@@ -118,16 +122,35 @@ void mainWindowTour(tidora::app::THCRForm& c) {
                         window.historyPage()->grid()->selectRow(0);
                         after(600, [&] {
                             save(window, QStringLiteral("history"));
-                            window.ShowSection(TDirectCRForm::kAbout);
-                            after(300, [&] {
-                                save(window, QStringLiteral("about"));
-                                dialogTour(c);
-                            });
+                            settingsTour(c);
                         });
                     });
                 });
             });
         });
+    });
+}
+
+// The schedule on the stand-in crontab (the build's programs find no task library beside them),
+// then an interval it cannot keep, refused; then the About page.
+void settingsTour(tidora::app::THCRForm& c) {
+    auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
+    if (c.Schedule()->Load(QStringLiteral(TIDORA_TASK_LIBRARY))) {
+        c.Schedule()->RegisterAtStartUp();
+    }
+    window.ShowSection(TDirectCRForm::kSettings);
+    after(300, [&] {
+        save(window, QStringLiteral("settings"));
+        auto* page = window.findChild<QWidget*>(QStringLiteral("tb_Settings"));
+        page->findChild<QSpinBox*>(QStringLiteral("spinBox_PlanInterval"))->setValue(5);
+        onNextModal(QStringLiteral("dialog-schedule-refused"), [&] {
+            window.ShowSection(TDirectCRForm::kAbout);
+            after(300, [&] {
+                save(window, QStringLiteral("about"));
+                dialogTour(c);
+            });
+        });
+        page->findChild<QAbstractButton*>(QStringLiteral("btn_planApply"))->click();
     });
 }
 
@@ -207,6 +230,8 @@ int main(int argc, char** argv) {
         file.close();
     }
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    // The schedule goes to stand-ins of the host's crontab and systemctl, never to the user's.
+    const tidora::testing::FakeSchedulerTools scheduler(false);
     args.push_back(nullptr);
     int count = static_cast<int>(args.size()) - 1;
     const int code = tidora::ui::RunTidora(count, args.data(), [scheduled](auto& c) {

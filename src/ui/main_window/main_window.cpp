@@ -21,6 +21,7 @@
 #include "ui/main_window/clean_page.h"
 #include "ui/main_window/history_page.h"
 #include "ui/main_window/section_page.h"
+#include "ui/main_window/settings_page.h"
 #include "ui/main_window/window_texts.h"
 
 namespace tidora::ui {
@@ -59,6 +60,8 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
                                QString::fromStdString(env.Params().CopyRightStr), pages_);
     addSection(kClean, "spbtnC_Clean", "section_clean", texts::kSectionClean, cleanPage_);
     addSection(kHistory, "spbtnC_History", "section_history", texts::kSectionHistory, historyPage_);
+    addSection(kSettings, "spbtnC_Settings", "section_settings", texts::kSectionSettings,
+               new SettingsPage(*controller_.Schedule(), controller_.Dialogs(), pages_));
     addSection(kAbout, "spBtnC_About", "section_about", texts::kSectionAbout, aboutPage_);
     static_cast<QVBoxLayout*>(sectionColumn_->layout())->addStretch(1);
     connect(cleanPage_, &CleanPage::runningChanged, this, [this](bool running) {
@@ -218,6 +221,9 @@ void TDirectCRForm::resizeEvent(QResizeEvent* event) {
 void TDirectCRForm::closeEvent(QCloseEvent* event) {
     if (!f_CloseFlag) {
         f_CloseFlag = true;
+        for (const auto& [tag, page] : pageOf_) {
+            page->windowClosing();
+        }
         frame::TwiniSettings& ini = controller_.Environment().Ini();
         ini.WriteInteger("CLEANING", "Regime", cleanPage_->PressedRegime());
         ini.Save();

@@ -29,7 +29,7 @@ class TDirectCRForm : public TCleanerRForm, public app::RunView {
 
 public:
     // Section tags, the order of the section buttons.
-    enum Section { kClean = 0, kHistory = 2, kAbout = 4 };
+    enum Section { kClean = 0, kHistory = 2, kSettings = 3, kAbout = 4 };
 
     explicit TDirectCRForm(app::THCRForm& controller);
     ~TDirectCRForm() override;

@@ -21,6 +21,8 @@ public:
     virtual void prepareGrids() {}
     // The rubber column of the grid in view follows the page's width.
     virtual void renewVisibleGridWidths() {}
+    // The window is closing: the page starts nothing more.
+    virtual void windowClosing() {}
 };
 
 }  // namespace tidora::ui

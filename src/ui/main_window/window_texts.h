@@ -6,6 +6,7 @@ namespace tidora::ui::texts {
 // Section buttons.
 inline constexpr char16_t kSectionClean[] = u"Очистка";
 inline constexpr char16_t kSectionHistory[] = u"История";
+inline constexpr char16_t kSectionSettings[] = u"Настройки";
 inline constexpr char16_t kSectionAbout[] = u"О программе";
 
 // Caption band.
@@ -52,6 +53,47 @@ inline constexpr char16_t kRestoreUnreadable[] =
 inline constexpr char16_t kRestoreRefused[] =
     u"Реестр не восстановлен: сейчас его нельзя изменить. Если работают программы Wine этого "
     u"префикса, закройте их (или выполните \"wineserver -k\") и повторите.";
+
+// Settings page.
+inline constexpr char16_t kPlanClear[] = u"Включить расписание очистки";
+inline constexpr char16_t kPlanSettings[] = u"Параметры расписания";
+inline constexpr char16_t kPlanInterval[] = u"Интервал, ч:";
+inline constexpr char16_t kPlanTime[] = u"Время запуска:";
+inline constexpr char16_t kPlanRegimes[] = u"Режимы очистки";
+inline constexpr char16_t kPlanQuick[] = u"Быстрая";
+inline constexpr char16_t kPlanOptimum[] = u"Оптимальная";
+inline constexpr char16_t kPlanFull[] = u"Полная";
+inline constexpr char16_t kPlanUser[] = u"Настройки пользователя";
+inline constexpr char16_t kPlanApply[] = u"Применить";
+// What the host's scheduler has of the task, and what it refuses.
+inline constexpr char16_t kPlanUnavailable[] =
+    u"Расписание недоступно: планировщик заданий не подключен.";
+inline constexpr char16_t kPlanUnreadable[] =
+    u"Не удалось узнать у планировщика, когда он запустит очистку: %1";
+inline constexpr char16_t kPlanAbsent[] =
+    u"У планировщика нет задания очистки. Кнопка \"Применить\" создаст его.";
+inline constexpr char16_t kPlanHostOff[] =
+    u"Задание у планировщика выключено: очистка по расписанию не запустится.";
+inline constexpr char16_t kPlanNoRuns[] = u"Планировщик не назначил ни одного запуска.";
+inline constexpr char16_t kPlanNextRuns[] = u"Следующие запуски: %1.";
+inline constexpr char16_t kPlanIntervalKept[] = u"Планировщик запускает очистку каждые %1.";
+inline constexpr char16_t kPlanIntervalOther[] =
+    u"Планировщик запускает очистку каждые %1, а не каждые %2, как указано здесь.";
+inline constexpr char16_t kPlanIntervalUneven[] =
+    u"Планировщик запускает очистку через неравные промежутки, а не каждые %1. Кнопка "
+    u"\"Применить\" задаст интервал заново.";
+inline constexpr char16_t kPlanIntervalRefused[] =
+    u"Планировщик заданий не может запускать очистку каждые %1.";
+inline constexpr char16_t kPlanNearestOne[] = u"Ближайший интервал, который он соблюдает: %1.";
+inline constexpr char16_t kPlanNearestTwo[] =
+    u"Ближайшие интервалы, которые он соблюдает: %1 и %2.";
+inline constexpr char16_t kPlanApplyFailed[] = u"Не удалось применить расписание очистки.\r\n%1";
+inline constexpr char16_t kPlanSwitchOnFailed[] = u"Не удалось включить расписание очистки.\r\n%1";
+inline constexpr char16_t kPlanSwitchOffFailed[] =
+    u"Не удалось выключить расписание очистки.\r\n%1";
+inline constexpr char16_t kHours[] = u"%1 ч";
+inline constexpr char16_t kMinutes[] = u"%1 мин";
+inline constexpr char16_t kHoursMinutes[] = u"%1 ч %2 мин";
 
 // About page.
 inline constexpr char16_t kAboutVersion[] = u"Версия:";
