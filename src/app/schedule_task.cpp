@@ -126,8 +126,11 @@ PlannedSchedule ScheduleTask::Planned() const {
     planned.enabled = ini.ReadBool("PLANNING", "Enabled", true);
     planned.intervalMinutes = F_task.sInterval;
     planned.start = diagnostics::dateTimeFromDays(F_task.sStartTime);
-    const int32_t regime = ini.ReadInteger("PLANNING", "Regime", -1);
-    planned.regime = regime >= 1 && regime <= 4 ? regime : -1;
+    const auto regime =
+        static_cast<catalog::CleanRegime>(ini.ReadInteger("PLANNING", "Regime", -1));
+    if (catalog::IsChoosableRegime(regime)) {
+        planned.regime = regime;
+    }
     return planned;
 }
 

@@ -45,8 +45,8 @@ struct ScheduledTask {
 struct PlannedSchedule {
     bool enabled = true;
     int32_t intervalMinutes = 0;
-    QDateTime start;      // the first start, from which the starts are counted
-    int32_t regime = -1;  // the clean regime chosen for it, 1..4; otherwise none
+    QDateTime start;  // the first start, from which the starts are counted
+    std::optional<catalog::CleanRegime> regime;  // the clean regime chosen for it, if any
 };
 
 // Whether the host keeps starts every interval exactly; when not, the nearest intervals it keeps

@@ -157,7 +157,7 @@ TEST(SettingsPage, ShowsTheScheduleAndAppliesOneTheHostStarts) {
     EXPECT_TRUE(f.tools.timerEnabled(name));
     const app::PlannedSchedule planned = f.task->Planned();
     EXPECT_EQ(planned.intervalMinutes, 360);
-    EXPECT_EQ(planned.regime, 3);
+    EXPECT_EQ(planned.regime, catalog::CleanRegime::Full);
     EXPECT_EQ(planned.start.time(), QTime(1, 30));
     EXPECT_TRUE(f.hostLine().contains(QStringLiteral("Планировщик запускает очистку каждые 6 ч.")))
         << f.hostLine().toStdString();

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kFewestHours = 1;
 constexpr int kMostHours = 128;
-constexpr int kOptimum = 2;
+constexpr int kOptimum = static_cast<int>(catalog::CleanRegime::Optimal);
 // How many of the host's next starts are shown.
 constexpr int32_t kShownRuns = 3;
 
@@ -118,18 +118,19 @@ QGroupBox* SettingsPage::makeRegimesGroup(QWidget* parent) {
     auto* layout = new QVBoxLayout(group);
     layout->setSpacing(6);
     regimes_ = new QButtonGroup(group);
+    using catalog::CleanRegime;
     const struct {
-        int tag;
+        CleanRegime tag;
         const char* name;
         const char16_t* label;
-    } regimes[] = {{1, "rbtn_PlanQuick", texts::kPlanQuick},
-                   {2, "rbtn_PlanOptimum", texts::kPlanOptimum},
-                   {3, "rbtn_PlanFull", texts::kPlanFull},
-                   {4, "rbtn_PlanUser", texts::kPlanUser}};
+    } regimes[] = {{CleanRegime::Quick, "rbtn_PlanQuick", texts::kPlanQuick},
+                   {CleanRegime::Optimal, "rbtn_PlanOptimum", texts::kPlanOptimum},
+                   {CleanRegime::Full, "rbtn_PlanFull", texts::kPlanFull},
+                   {CleanRegime::User, "rbtn_PlanUser", texts::kPlanUser}};
     for (const auto& regime : regimes) {
         auto* button = new QRadioButton(text(regime.label), group);
         button->setObjectName(QString::fromLatin1(regime.name));
-        regimes_->addButton(button, regime.tag);
+        regimes_->addButton(button, static_cast<int>(regime.tag));
         layout->addWidget(button);
     }
     return group;
@@ -144,7 +145,8 @@ void SettingsPage::PlanControlsSetStates() {
     tmEdit_PlanTime_->setTime(planned.start.time());
     spinBox_PlanInterval_->setValue(
         std::clamp(planned.intervalMinutes / 60, kFewestHours, kMostHours));
-    QAbstractButton* regime = regimes_->button(planned.regime);
+    QAbstractButton* regime =
+        planned.regime ? regimes_->button(static_cast<int>(*planned.regime)) : nullptr;
     (regime ? regime : regimes_->button(kOptimum))->setChecked(true);
     showHostTask();
 }
@@ -206,7 +208,11 @@ void SettingsPage::aPlan_ApplyExecute() {
     // From today, as the command line sets it: a chain of starts counts from its first.
     const QDateTime start(QDate::currentDate(), tmEdit_PlanTime_->time());
     QString error;
-    if (!schedule_.Apply(minutes, start, regimes_->checkedId(), error)) {
+    // The buttons' ids are the regimes' numbers.
+    const int checked = regimes_->checkedId();
+    const std::optional<catalog::CleanRegime> regime =
+        checked > 0 ? std::optional(static_cast<catalog::CleanRegime>(checked)) : std::nullopt;
+    if (!schedule_.Apply(minutes, start, regime, error)) {
         dialogs_.ShowError(text(texts::kPlanApplyFailed).arg(error));
     }
     // What was typed stays for another try; the line says what the host has now.
