@@ -219,6 +219,62 @@ TEST(MainWindow, RegimeButtonsAndCategoryListsStayConsistent) {
     EXPECT_TRUE(listsMatchGroup(*f.window->cleanPage(), *f.controller->CurrCGroup()));
 }
 
+// A regime the settings cannot store changes no category, and the buttons keep showing the
+// regime the categories are in.
+TEST(MainWindow, ARegimeClickThatCannotBeStoredChangesNoCategory) {
+    WindowFixture f;
+    CleanPage& clean = *f.window->cleanPage();
+    engine::TCleanGroup& group = *f.controller->CurrCGroup();
+    std::vector<bool> before;
+    for (const auto& item : group.Items()) {
+        before.push_back(item->GetActiveFlag());
+    }
+    // A folder where the settings file goes: no save can replace it.
+    const std::string ini = f.userFile("tidora.ini");
+    std::filesystem::remove(ini);
+    std::filesystem::create_directory(ini);
+
+    f.click(clean.regimeButton(3));
+    std::vector<bool> after;
+    for (const auto& item : group.Items()) {
+        after.push_back(item->GetActiveFlag());
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(clean.regimeButton(2)->isChecked());
+    EXPECT_TRUE(listsMatchGroup(clean, group));
+}
+
+// The optimal regime saved is the start's own: its categories are those the start gave the group
+// from the user's regime; any other saved regime is clicked.
+TEST(MainWindow, TheSavedRegimeIsClickedAtTheStartUnlessItIsTheOptimalOne) {
+    WindowFixture f;
+    const struct {
+        int saved;
+        catalog::CleanRegime categories;
+        int pressed;
+    } cases[] = {
+        {2, catalog::CleanRegime::Quick, 2},
+        {3, catalog::CleanRegime::Full, 3},
+        {9, catalog::CleanRegime::Optimal, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        frame::TwiniSettings& ini = f.controller->Environment().Ini();
+        ini.WriteInteger("USER", "CL_REGIME", 1);
+        ini.WriteInteger("CLEANING", "Regime", c.saved);
+        ASSERT_TRUE(ini.Save());
+        f.window->hide();
+        f.restart();
+        // The window stores its pressed regime when it closes; nothing closed it here.
+        EXPECT_TRUE(f.window->cleanPage()->regimeButton(c.pressed)->isChecked());
+        const QStringList wanted = catalog::GetRegimeItemsText(c.categories).split(',');
+        for (const auto& item : f.controller->CurrCGroup()->Items()) {
+            EXPECT_EQ(item->GetActiveFlag(), wanted.contains(QString::number(item->iD)))
+                << item->iD;
+        }
+    }
+}
+
 TEST(MainWindow, HistoryPageAfterACleaningAndClearingIt) {
     WindowFixture f;
     TDirectCRForm& w = *f.window;

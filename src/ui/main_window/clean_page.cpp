@@ -39,6 +39,7 @@ namespace tidora::ui {
 namespace {
 
 constexpr int kItemIdRole = Qt::UserRole;
+constexpr int kOptimal = static_cast<int>(catalog::CleanRegime::Optimal);
 constexpr std::string_view wLVL_DFORM_ITEM = "wLVL_DFORM_ITEM";
 constexpr std::string_view wLVL_DFORM_ITEM_COMM = "wLVL_DFORM_ITEM_COMM";
 constexpr std::string_view wLVL_DFORM_ITEM_ERR = "wLVL_DFORM_ITEM_ERR";
@@ -327,20 +328,27 @@ void CleanPage::pressRegimeButton(catalog::CleanRegime regime) {
 void CleanPage::sbc_QuickClick(int regime) {
     frame::TwiniSettings& ini = controller_.Environment().Ini();
     ini.WriteInteger("CLEANING", "Regime", regime);
-    // The categories follow the button even when the choice cannot be stored.
-    ini.Save();
+    engine::TCleanGroup& group = *controller_.CurrCGroup();
+    // A choice that cannot be stored changes no category; the buttons keep showing the regime
+    // the categories are in.
+    if (!ini.Save()) {
+        pressRegimeButton(group.CommRegime());
+        return;
+    }
     const auto chosen = static_cast<catalog::CleanRegime>(regime);
-    controller_.CurrCGroup()->RenewActiveStatesFromRegime(chosen);
+    group.RenewActiveStatesFromRegime(chosen);
     FillCleanLists(false);
     pressRegimeButton(chosen);
 }
 
+// The optimal regime is the start's own: its categories are those the controller set.
 void CleanPage::ApplySavedCleanRegime() {
-    const int regime = controller_.Environment().Ini().ReadInteger("CLEANING", "Regime", 2);
-    if (regimeButtons_->button(regime)) {
-        sbc_QuickClick(regime);
-    } else {
-        sbc_QuickClick(2);
+    const int regime = controller_.Environment().Ini().ReadInteger("CLEANING", "Regime", kOptimal);
+    if (QAbstractButton* button = regimeButtons_->button(regime)) {
+        button->setChecked(true);
+    }
+    if (regime != kOptimal) {
+        sbc_QuickClick(regimeButtons_->button(regime) ? regime : kOptimal);
     }
     tbc_Lists_->setCurrentIndex(0);
 }
@@ -382,8 +390,8 @@ void CleanPage::startRun(QAction* action, int pauseMs, bool cleaning) {
     cleaning ? controller_.aRun() : controller_.aAnalize();
 }
 
-// Cancel is held up only by its own pause, never by the start of the run it stops: a user who
-// pressed "Очистка" by mistake can stop it at once.
+// Cancel is held up only by its own pause, never by the start of the run it stops: an enabled
+// "Отмена" that ignored a click would leave a cleaning pressed by mistake running.
 void CleanPage::adf_BreakExecute() {
     if (adf_Break_->data().toBool() || !adf_Break_->isVisible()) {
         return;
@@ -397,7 +405,7 @@ void CleanPage::updateActions() {
     const bool running = adf_Break_->isVisible();
     adf_Analyze_->setEnabled(!running);
     adf_Clean_->setEnabled(!running);
-    if (controller_.CurrCGroup() && !adf_Break_->data().toBool()) {
+    if (controller_.CurrCGroup() && !closing_ && !anyBusy()) {
         adf_Break_->setEnabled(controller_.CurrCGroup()->ProcessEnabled());
     }
 }
@@ -465,6 +473,10 @@ void CleanPage::ViewsRefreshed() {
 void CleanPage::renewVisibleGridWidths() {
     GridView* grid = tbc_Result_->currentIndex() == 0 ? grd_CFiles_ : grd_CRegs_;
     grid->helper().RenewRubberColumnWidth();
+}
+
+void CleanPage::windowClosing() {
+    closing_ = true;
 }
 
 void CleanPage::prepareGrids() {

@@ -45,6 +45,7 @@ public:
     void ViewsRefreshed();
     void renewVisibleGridWidths() override;
     void prepareGrids() override;
+    void windowClosing() override;
     // The regime of the pressed regime button, 2 when none is.
     int PressedRegime() const;
     // The regime the settings keep, applied to the buttons and the categories.
@@ -114,6 +115,7 @@ private:
     QPushButton* btn_Analyze_ = nullptr;
     QPushButton* btn_Break_ = nullptr;
     QPushButton* btnRun_ = nullptr;
+    bool closing_ = false;
 };
 
 }  // namespace tidora::ui
