@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The window's two benchmarks, on the offscreen platform:
 # - start to main window shown on the demo prefix (goal: under 0.5 s), the median of 7 starts;
+# - the programs tab filled with 300 programs (their icons read) and shown, from the click on its
+#   tab (goal: under 1 s), the median of 5 starts;
 # - the analysis of a generated temp tree through the window against tidora-cli analyze on the
 #   same prefix, the pass as the engine times it, median of 5 each (goal: at most 1.1x).
 # usage: window.sh BUILD_DIR [FILES]
@@ -21,6 +23,15 @@ done
 median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 4p)
 best=$(printf '%s\n' "${starts[@]}" | sort -n | head -n 1)
 printf 'window start: median %.3f s, best %.3f s of 7 starts (target < 0.5 s)\n' "$median" "$best"
+
+"$build/bench/tidora-bench-make-programs" "$work/programs" 300
+programs=()
+for _ in 1 2 3 4 5; do
+    programs+=("$(quiet "$build/bench/tidora-bench-window-programs" --prefix "$work/programs" |
+        sed -n 's/^programs_ms=\([0-9]*\) rows=300$/\1/p')")
+done
+printf 'programs tab, 300 programs filled and shown: median %d ms of 5 (target < 1000 ms)\n' \
+    "$(printf '%s\n' "${programs[@]}" | sort -n | sed -n 3p)"
 
 echo "Generating a tree of $files files..."
 prefix=$(prefix_with_tree prefix "$files")

@@ -17,8 +17,12 @@
 #include "engine/clean_group.h"
 #include "engine/imitation_mode.h"
 #include "frame/app_environment.h"
+#include "frame/service_info.h"
 #include "frame/single_instance.h"
 #include "platform/winepfx/wine_prefix_machine.h"
+#include "services/run_viewer.h"
+#include "services/sys_information.h"
+#include "services/uninstall_class.h"
 #include "stores/history_database.h"
 
 namespace tidora::app {
@@ -46,6 +50,8 @@ THCRForm::THCRForm(frame::UserDialogs& dialogs, engine::ClipboardAccess* clipboa
     : dialogs_(dialogs), clipboard_(clipboard) {
     tmrProgress.setInterval(320);
     connect(&tmrProgress, &QTimer::timeout, this, [this] { tmrProgressTimer(); });
+    tmrGetInformation.setInterval(200);
+    connect(&tmrGetInformation, &QTimer::timeout, this, [this] { tmrGetInformationTimer(); });
 }
 
 StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainWindow,
@@ -149,8 +155,7 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     diagnostics::LevelMark(wLVL_B, "FormHCreate_b_RS_CommRegime=" +
                                        std::to_string(static_cast<int32_t>(cClearRegime)));
     group.RenewActiveStatesFromRegime(cClearRegime);
-    // The installed programs, the autorun entries and the machine description are built here by
-    // their own parts.
+    createServices();
     diagnostics::LevelMark(wLVL0, "FormHCreate_bLoadSheduler");
     schedule_ = std::make_unique<ScheduleTask>(*env_, prefixDir, program);
     if (schedule_->Load(taskLibrary) && !IsDemoPrefix(machine_->prefixDir())) {
@@ -181,18 +186,125 @@ THCRForm::~THCRForm() {
     diagnostics::LevelReset();
     f_ExitFlag = true;
     tmrProgress.stop();
+    tmrGetInformation.stop();
     // A late answer of the report page is dropped; the request and update threads end first.
     network_.reset();
-    // The windows go first: they show what the objects below hold.
+    // The windows go first: they show what the objects below hold, and the uninstaller they wait
+    // for is waited for no more.
     view_.reset();
     schedule_.reset();
+    if (setup_) {
+        setup_->group.reset();
+        diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("CurrCGroup.Free"));
+    }
+    freeServices();
     setup_.reset();
-    diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("CurrCGroup.Free"));
     if (env_) {
         frame::appFreeEnvironment();
         env_ = nullptr;
     }
     machine_.reset();
+}
+
+void THCRForm::createServices() {
+    stores::TBasedata_DM& db = setup_->db;
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b_cProgramViewer");
+    cProgList = std::make_unique<services::TUninstallClass>(*machine_, db.d_UninstallParameters);
+    // Bound before the thread starts, which reads them; each runs on the main thread.
+    cProgList->OnUninstall = [this](int32_t, const QString& aProgName) {
+        uv_LastErr.clear();
+        uv_LastProgname = aProgName;
+    };
+    cProgList->OnError = [this](int32_t, const QString&, const QString& aError) {
+        uv_LastErr = aError;
+    };
+    cProgList->OnListLoaded = [this] {
+        if (view_) {
+            view_->SetControlsState(1);
+        }
+    };
+    cProgList->OnBeforeListLoad = [this] {
+        if (view_) {
+            view_->SetControlsState(-20);
+        }
+    };
+    diagnostics::LevelMark(wLVL0, "FormHCreate_a_cPrograms");
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b_cAutorunViewer");
+    cAutoRunViewer = std::make_unique<services::TwRunViewer>(
+        *machine_, frame::GetWindowsVersionCode(*machine_), env_->ServiceInfo().UserCatType(),
+        machine_->is64Bit(), db.FDMemTable_Run);
+
+    diagnostics::LevelMark(wLVL0, "FormHCreate_b_cSysInfo");
+    cSysInfo = std::make_unique<services::TwSysInformation>(*machine_, QStringLiteral("/"));
+    cSysInfo->BackInfoProc = [this](int32_t aRG) { DoSysInfoBackEvent(aRG); };
+    cSysInfo->trGetInfo(1);
+}
+
+// The program list, the autorun viewer, the collector, in the order they were made. Each thread is told to
+// stop and joined before what it uses goes; the list's storage callbacks are cleared first.
+void THCRForm::freeServices() {
+    if (cProgList) {
+        cProgList->ResetParameterEvents();
+        if (setup_) {
+            setup_->db.un_ResetEvents();
+        }
+        cProgList->SetBreakFlag(true);
+        cProgList->Terminate();
+        cProgList.reset();
+    }
+    cAutoRunViewer.reset();
+    diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("cAutoRunViewer.Free"));
+    cSysInfo.reset();
+    diagnostics::TraceCmd(QStringLiteral("note:"), QStringLiteral("cSysInfo.Free"));
+}
+
+void THCRForm::FillServiceList(int32_t aTBIndex) {
+    if (aTBIndex == 1) {
+        if (!cProgList) {
+            return;
+        }
+        if (!cProgList->Started()) {
+            cProgList->Start();
+        } else {
+            cProgList->SetRepeatLoadList(false);
+        }
+    } else if (cAutoRunViewer) {
+        cAutoRunViewer->LoadList();
+    }
+}
+
+void THCRForm::BreakFillServiceLists(int32_t) {
+    if (cProgList) {
+        cProgList->SetBreakFlag(true);
+    }
+    if (view_) {
+        view_->SetControlsState(1);
+    }
+}
+
+void THCRForm::DoSysInfoBackEvent(int32_t) {
+    if (Regime() != frame::RunRegime::Scheduled) {
+        tmrGetInformation.start();
+    }
+}
+
+void THCRForm::tmrGetInformationTimer() {
+    if (Regime() == frame::RunRegime::Scheduled || !cSysInfo || !view_) {
+        return;
+    }
+    tmrGetInformation.stop();
+    // A machine that told nothing leaves the band and the stored description as they are.
+    const QString text = cSysInfo->GetInfoString(0);
+    if (text.isEmpty()) {
+        return;
+    }
+    view_->SetCaptionDesc(text);
+    env_->Ini().WriteString("SYSINFO", "DESC", text);
+}
+
+platform::Machine& THCRForm::Machine() const {
+    return *machine_;
 }
 
 frame::RunRegime THCRForm::Regime() const {

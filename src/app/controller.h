@@ -35,6 +35,14 @@ namespace tidora::engine {
 class ClipboardAccess;
 class TCleanGroup;
 }  // namespace tidora::engine
+namespace tidora::platform {
+class Machine;
+}
+namespace tidora::services {
+class TUninstallClass;
+class TwRunViewer;
+class TwSysInformation;
+}  // namespace tidora::services
 
 namespace tidora::app {
 
@@ -92,6 +100,11 @@ public:
 
     // The history page opened: its view is read again. False while the history is off.
     bool ReconnectHistoryBase();
+    // The services page opened on a tab: 1 the installed programs (the list's thread starts the
+    // first time and reads the list again after that), any other the autorun entries.
+    void FillServiceList(int32_t aTBIndex);
+    // The services page was left: a list being read stops, and the window's controls come back.
+    void BreakFillServiceLists(int32_t aTBIndex);
 
     engine::TCleanGroup* CurrCGroup() const;
     stores::TBasedata_DM& WorkingDatabase() const;
@@ -105,6 +118,15 @@ public:
     // while a run is at work.
     BackupRestore RestoreHistoryEntryBackup(int64_t historyId);
     frame::UserDialogs& Dialogs() const { return dialogs_; }
+    platform::Machine& Machine() const;
+    // The installed programs, the autorun entries and the machine description; null before the
+    // start-up built them.
+    services::TUninstallClass* ProgramList() const { return cProgList.get(); }
+    services::TwRunViewer* AutoRunViewer() const { return cAutoRunViewer.get(); }
+    services::TwSysInformation* SysInformation() const { return cSysInfo.get(); }
+    // The program whose uninstaller started last, and why the last one failed to start.
+    const QString& LastUninstalledName() const { return uv_LastProgname; }
+    const QString& LastUninstallError() const { return uv_LastErr; }
     frame::TwAppEnvironment& Environment() const { return *env_; }
     RunView* View() const { return view_.get(); }
     // A run's worker is at work.
@@ -123,6 +145,11 @@ private:
     void DoExt_InstanceMessage(frame::TMessage& aMess, bool& aCFlag);
     void closeController();
     frame::RunRegime Regime() const;
+    void createServices();
+    // The collector has the description: the timer hands it to the window.
+    void DoSysInfoBackEvent(int32_t aRG);
+    void tmrGetInformationTimer();
+    void freeServices();
 
     frame::UserDialogs& dialogs_;
     engine::ClipboardAccess* clipboard_;
@@ -134,10 +161,16 @@ private:
     std::unique_ptr<RunView> view_;
     std::unique_ptr<NetworkServices> network_;
     ViewFactory progressDialogFactory_;
+    std::unique_ptr<services::TUninstallClass> cProgList;
+    std::unique_ptr<services::TwRunViewer> cAutoRunViewer;
+    std::unique_ptr<services::TwSysInformation> cSysInfo;
 
     TwResultRecord FResultRec;
     QString historyFailure_;
     QTimer tmrProgress;
+    QTimer tmrGetInformation;
+    QString uv_LastErr;
+    QString uv_LastProgname;
     QElapsedTimer f_dt_Refresh;
     bool f_ExitFlag = false;
     bool closed_ = false;

@@ -40,6 +40,10 @@ public:
     virtual void SetHomedata(int, const QString&, int) {}
     // Another start of the program handed over to this one: the window comes to the front.
     virtual void BringToFront() = 0;
+    // Groups of controls disabled (negative) or enabled again while a list loads (-20, 1).
+    virtual void SetControlsState(int32_t) {}
+    // The machine's description for the caption band.
+    virtual void SetCaptionDesc(const QString&) {}
 };
 
 }  // namespace tidora::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "frame/update_check.h"
 
@@ -25,6 +26,12 @@ public:
     virtual void ShowInformation(const QString& caption, const QString& text) {
         static_cast<void>(caption);
         static_cast<void>(text);
+    }
+    // A list of lines under its caption, with one OK button; kind 4 shows errors.
+    virtual void ShowMessageList(const QString& caption, const QStringList& lines, int kind) {
+        static_cast<void>(caption);
+        static_cast<void>(lines);
+        static_cast<void>(kind);
     }
     // The offer of a newer version.
     virtual OfferAnswer OfferUpdate(const UpdateOffer& offer) {

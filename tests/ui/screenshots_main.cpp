@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@
 #include "app/controller.h"
 #include "app/schedule_task.h"
 #include "fixtures/fake_scheduler_tools.h"
+#include "services/uninstall_class.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/window_dialogs.h"
 #include "ui/grids/grid_view.h"
@@ -51,11 +53,13 @@ void save(QWidget& widget, const QString& name) {
     }
 }
 
-// Saves the next modal dialog once it shows, then presses its safe button.
-void onNextModal(const QString& name, std::function<void()> then = nullptr) {
+// Saves the next modal dialog once it shows (after whileShown, when given), then presses its safe
+// button.
+void onNextModal(const QString& name, std::function<void()> then = nullptr,
+                 std::function<void()> whileShown = nullptr) {
     auto* timer = new QTimer();
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, then] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, then, whileShown] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             return;
@@ -63,7 +67,10 @@ void onNextModal(const QString& name, std::function<void()> then = nullptr) {
         timer->stop();
         timer->deleteLater();
         // The report scrolls to its end after 400 ms; it is shown as the user first sees it.
-        QTimer::singleShot(500, modal, [modal, name, then] {
+        QTimer::singleShot(500, modal, [modal, name, then, whileShown] {
+            if (whileShown) {
+                whileShown();
+            }
             save(*modal, name);
             if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("btnOK"));
                 ok && ok->isVisible()) {
@@ -97,6 +104,52 @@ void whenIdle(tidora::app::THCRForm& c, std::function<void()> step) {
     timer->start();
 }
 
+// Waits until the program list is read and shown.
+void whenListed(tidora::app::THCRForm& c, TDirectCRForm& window, std::function<void()> step) {
+    auto* timer = new QTimer();
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [timer, &c, &window, step] {
+        if (c.ProgramList()->FillFlag() &&
+            !window.findChild<QWidget*>(QStringLiteral("lyt_WaitServices"))->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            after(300, step);
+        }
+    });
+    timer->start();
+}
+
+// Both tabs of the services, the waiting strip, and an uninstallation that fails (the program's
+// uninstaller is gone) with its progress panel and the list of errors.
+void serviceTour(tidora::app::THCRForm& c, std::function<void()> then) {
+    auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
+    window.ShowSection(TDirectCRForm::kService);
+    after(600, [&c, &window, then] {
+        save(window, QStringLiteral("service-autorun"));
+        window.findChild<QTabWidget*>(QStringLiteral("tbc_Services"))->setCurrentIndex(1);
+        whenListed(c, window, [&window, then] {
+            save(window, QStringLiteral("service-programs"));
+            window.SetControlsState(-20);
+            after(300, [&window, then] {
+                save(window, QStringLiteral("service-programs-waiting"));
+                window.SetControlsState(1);
+                auto* grid = window.findChild<QTableView*>(QStringLiteral("grd_Programs"));
+                QAbstractItemModel* model = grid->model();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    if (model->index(r, 2).data().toString().startsWith(QStringLiteral("Quill"))) {
+                        model->setData(model->index(r, 7), static_cast<int>(Qt::Checked),
+                                       Qt::CheckStateRole);
+                    }
+                }
+                onNextModal(QStringLiteral("dialog-uninstall-errors"), then, [&window] {
+                    save(window, QStringLiteral("service-uninstall-progress"));
+                });
+                window.findChild<QAbstractButton*>(QStringLiteral("btn_servPrgUninstall"))->click();
+            });
+        });
+    });
+}
+
 void mainWindowTour(tidora::app::THCRForm& c) {
     auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
     tidora::ui::CleanPage& clean = *window.cleanPage();
@@ -122,7 +175,7 @@ void mainWindowTour(tidora::app::THCRForm& c) {
                         window.historyPage()->grid()->selectRow(0);
                         after(600, [&] {
                             save(window, QStringLiteral("history"));
-                            settingsTour(c);
+                            serviceTour(c, [&] { settingsTour(c); });
                         });
                     });
                 });

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,7 +38,10 @@ inline const std::string kRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVers
 // the engine's questions answered by RecordingDialogs, and every run report read and closed as it
 // comes up. The prefix holds junk: temporary files and a Run value of a program that is gone.
 struct WindowFixture {
-    explicit WindowFixture(int tempFiles = 2) : b(tmp / "prefix") {
+    // more adds to the prefix before it is written.
+    explicit WindowFixture(int tempFiles = 2,
+                           const std::function<void(::tidora::testing::PrefixBuilder&)>& more = {})
+        : b(tmp / "prefix"), prefix(b.prefixDir()) {
         setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
         b.user("olga").fresh().file("C:\\Program Files\\app\\app.exe", "MZ");
         for (int i = 0; i < tempFiles; ++i) {
@@ -45,7 +49,18 @@ struct WindowFixture {
         }
         b.value(kRun, platform::RegValue::fromString("Gone", "C:\\Program Files\\gone\\gone.exe"));
         b.value(kRun, platform::RegValue::fromString("App", "\"C:\\Program Files\\app\\app.exe\""));
+        if (more) {
+            more(b);
+        }
         b.write();
+        QObject::connect(&reportCatcher, &QTimer::timeout, [this] { catchReport(); });
+        reportCatcher.start(10);
+        start();
+    }
+    // The program on a prefix made elsewhere (by real Wine).
+    explicit WindowFixture(std::string existingPrefix)
+        : b(tmp / "prefix"), prefix(std::move(existingPrefix)) {
+        setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
         QObject::connect(&reportCatcher, &QTimer::timeout, [this] { catchReport(); });
         reportCatcher.start(10);
         start();
@@ -56,9 +71,8 @@ struct WindowFixture {
         controller = std::make_unique<app::THCRForm>(dialogs, &clipboard);
         controller->onClosed = [this] { ++closes; };
         std::ostringstream err;
-        outcome =
-            controller->FormCreate({b.prefixDir(), "tidora", std::move(arguments), taskLibrary},
-                                   MakeMainWindow, MakeProgressDialog, err);
+        outcome = controller->FormCreate({prefix, "tidora", std::move(arguments), taskLibrary},
+                                         MakeMainWindow, MakeProgressDialog, err);
         window = dynamic_cast<TDirectCRForm*>(controller->View());
         if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -127,6 +141,7 @@ struct WindowFixture {
 
     ::tidora::testing::TempDir tmp;
     ::tidora::testing::PrefixBuilder b;
+    std::string prefix;
     ::tidora::testing::RecordingDialogs dialogs;
     DesktopClipboard clipboard;
     std::unique_ptr<app::THCRForm> controller;

@@ -52,6 +52,10 @@ void WindowDialogs::ShowInformation(const QString& caption, const QString& text)
     ShowMessageText(caption, text);
 }
 
+void WindowDialogs::ShowMessageList(const QString& caption, const QStringList& lines, int kind) {
+    ui::ShowMessageList(caption, lines, kind);
+}
+
 frame::OfferAnswer WindowDialogs::OfferUpdate(const frame::UpdateOffer& offer) {
     return ShowUpdateOffer(offer);
 }

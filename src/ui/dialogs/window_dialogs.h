@@ -13,6 +13,7 @@ public:
     bool Confirm(const QString& text) override;
     bool AskYesNo(const QString& text) override;
     void ShowInformation(const QString& caption, const QString& text) override;
+    void ShowMessageList(const QString& caption, const QStringList& lines, int kind) override;
     frame::OfferAnswer OfferUpdate(const frame::UpdateOffer& offer) override;
     void OpenInBrowser(const QString& url) override;
     bool AskAnalyticsConsent() override;

@@ -37,7 +37,20 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setClipRect(option.rect);
     painter->fillRect(cell, marked ? kSelected : (index.row() % 2 ? kOddRow : kEvenRow));
     painter->setPen(QPen(kBorder, 0.25));
-    painter->drawRect(cell.adjusted(0, 0, -0.25, -0.25));
+    const Qt::Edges borders = cellBorders(index);
+    const QRectF edge = cell.adjusted(0, 0, -0.25, -0.25);
+    if (borders & Qt::TopEdge) {
+        painter->drawLine(edge.topLeft(), edge.topRight());
+    }
+    if (borders & Qt::BottomEdge) {
+        painter->drawLine(edge.bottomLeft(), edge.bottomRight());
+    }
+    if (borders & Qt::LeftEdge) {
+        painter->drawLine(edge.topLeft(), edge.bottomLeft());
+    }
+    if (borders & Qt::RightEdge) {
+        painter->drawLine(edge.topRight(), edge.bottomRight());
+    }
 
     const QRectF content = cell.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
     painter->setFont(option.font);
@@ -53,9 +66,17 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             TTextSettingsW::DrawCheckRect(*painter, content,
                                           CheckValueTicked(index.data(Qt::DisplayRole)));
             break;
-        default:
-            column.CellTextSettings.FillText(*painter, content,
-                                             index.data(Qt::DisplayRole).toString());
+        default: {
+            const QVariant foreground = index.data(Qt::ForegroundRole);
+            if (foreground.canConvert<QColor>()) {
+                TTextSettingsW coloured = column.CellTextSettings;
+                coloured.FontColor = foreground.value<QColor>();
+                coloured.FillText(*painter, content, index.data(Qt::DisplayRole).toString());
+            } else {
+                column.CellTextSettings.FillText(*painter, content,
+                                                 index.data(Qt::DisplayRole).toString());
+            }
+        }
     }
     if (marked) {
         painter->setPen(QPen(Qt::black, 0.5));
@@ -84,6 +105,10 @@ bool GridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         QToolTip::hideText();
     }
     return true;
+}
+
+Qt::Edges GridCellDelegate::cellBorders(const QModelIndex&) const {
+    return Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge;
 }
 
 }  // namespace tidora::ui

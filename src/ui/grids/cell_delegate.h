@@ -13,6 +13,7 @@ int CellTextWidth(const QFontMetrics& metrics, const QString& text);
 
 // Draws every cell of a grid: striped rows, a thin border, the selection, and the content by the
 // style of the column's item in the grid helper (text, check box or a picture from its bytes).
+// A cell whose model gives a foreground colour has its text in that colour.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     // The role a picture column's bytes come in.
@@ -25,6 +26,10 @@ public:
     // A text the cell shortens with "…" shows whole as the cell's tooltip.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+protected:
+    // The sides of the cell that get a border; all four unless a grid joins cells.
+    virtual Qt::Edges cellBorders(const QModelIndex& index) const;
 
 private:
     TGridHelper& helper_;

@@ -9,18 +9,23 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/controller.h"
 #include "frame/app_environment.h"
 #include "ui/base/caption_panel.h"
+#include "ui/grids/grid_view.h"
 #include "ui/dialogs/report_dialog.h"
 #include "ui/main_window/about_page.h"
 #include "ui/main_window/clean_page.h"
 #include "ui/main_window/history_page.h"
 #include "ui/main_window/section_page.h"
+#include "ui/main_window/services/service_page.h"
+#include "ui/main_window/services/service_texts.h"
 #include "ui/main_window/settings_page.h"
 #include "ui/main_window/window_texts.h"
 
@@ -55,20 +60,26 @@ TDirectCRForm::TDirectCRForm(app::THCRForm& controller)
     pages_->setAttribute(Qt::WA_StyledBackground);
     layout->addWidget(pages_, 1);
     cleanPage_ = new CleanPage(controller_, hints_, pages_);
+    servicePage_ = new ServicePage(
+        {controller_.Machine(), *controller_.ProgramList(), *controller_.AutoRunViewer(),
+         controller_.WorkingDatabase(), controller_.Dialogs(),
+         [this](int32_t tab) { controller_.FillServiceList(tab); },
+         [this](int32_t tab) { controller_.BreakFillServiceLists(tab); }},
+        pages_);
     historyPage_ = new HistoryPage(controller_, pages_);
     aboutPage_ = new AboutPage(controller_, version,
                                QString::fromStdString(env.Params().CopyRightStr), pages_);
     addSection(kClean, "spbtnC_Clean", "section_clean", texts::kSectionClean, cleanPage_);
+    addSection(kService, "spbtnC_Service", "section_service", texts::kSectionService, servicePage_);
     addSection(kHistory, "spbtnC_History", "section_history", texts::kSectionHistory, historyPage_);
     addSection(kSettings, "spbtnC_Settings", "section_settings", texts::kSectionSettings,
                new SettingsPage(*controller_.Schedule(), controller_.Dialogs(), pages_));
     addSection(kAbout, "spBtnC_About", "section_about", texts::kSectionAbout, aboutPage_);
     static_cast<QVBoxLayout*>(sectionColumn_->layout())->addStretch(1);
-    connect(cleanPage_, &CleanPage::runningChanged, this, [this](bool running) {
-        for (QAbstractButton* button : sections_->buttons()) {
-            button->setEnabled(!running);
-        }
-    });
+    connect(cleanPage_, &CleanPage::runningChanged, this,
+            [this](bool running) { setSectionsEnabled(!running); });
+    connect(servicePage_, &ServicePage::uninstallRunning, this,
+            [this](bool running) { setSectionsEnabled(!running); });
 
     cleanPage_->ApplySavedCleanRegime();
     sections_->button(kClean)->setChecked(true);
@@ -168,6 +179,54 @@ void TDirectCRForm::ShowSection(int tag) {
     RenewVisibleGridWidths();
 }
 
+void TDirectCRForm::setSectionsEnabled(bool enabled) {
+    for (QAbstractButton* button : sections_->buttons()) {
+        button->setEnabled(enabled);
+    }
+}
+
+void TDirectCRForm::SetControlsState(int32_t aRegime) {
+    const int32_t m = std::abs(aRegime);
+    if (m != 0 && m == FARegime) {
+        return;
+    }
+    switch (aRegime) {
+        case -1:
+            cleanPage_->filesGrid()->setEnabled(false);
+            cleanPage_->registryGrid()->setEnabled(false);
+            servicePage_->setGridsEnabled(false);
+            servicePage_->setGridsEditable(false);
+            setSectionsEnabled(false);
+            break;
+        case 1:
+            setSectionsEnabled(true);
+            servicePage_->wait_programProcess(false);
+            cleanPage_->filesGrid()->setEnabled(true);
+            cleanPage_->registryGrid()->setEnabled(true);
+            servicePage_->setGridsEnabled(true);
+            servicePage_->setGridsEditable(true);
+            break;
+        case -8:
+        case 8:
+            for (int regime = 1; regime <= 4; ++regime) {
+                cleanPage_->regimeButton(regime)->setEnabled(aRegime > 0);
+            }
+            break;
+        case -20:
+            servicePage_->setGridsEditable(false);
+            setSectionsEnabled(false);
+            servicePage_->wait_programProcess(true);
+            break;
+        default:
+            break;
+    }
+    FARegime = m;
+}
+
+void TDirectCRForm::SetCaptionDesc(const QString& text) {
+    L_CaptionDesc_->setText(text);
+}
+
 void TDirectCRForm::RenewVisibleGridWidths() {
     static_cast<SectionPage*>(pages_->currentWidget())->renewVisibleGridWidths();
 }
@@ -227,6 +286,8 @@ void TDirectCRForm::closeEvent(QCloseEvent* event) {
         frame::TwiniSettings& ini = controller_.Environment().Ini();
         ini.WriteInteger("CLEANING", "Regime", cleanPage_->PressedRegime());
         ini.Save();
+        // An uninstall loop ends after the program under way, which is waited for no more.
+        servicePage_->closing();
         // A run under way is cancelled before the controller ends the program.
         controller_.aExit();
     }
