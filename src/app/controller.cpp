@@ -264,6 +264,8 @@ void THCRForm::FillServiceList(int32_t aTBIndex) {
         if (!cProgList) {
             return;
         }
+        // The clean group leaves the working database closed until a run; the list stores into it.
+        setup_->db.ReconnectToBase(0);
         if (!cProgList->Started()) {
             cProgList->Start();
         } else {

@@ -124,9 +124,8 @@ public:
     services::TUninstallClass* ProgramList() const { return cProgList.get(); }
     services::TwRunViewer* AutoRunViewer() const { return cAutoRunViewer.get(); }
     services::TwSysInformation* SysInformation() const { return cSysInfo.get(); }
-    // The program whose uninstaller started last, and why the last one failed to start.
+    // The program whose uninstaller was started last.
     const QString& LastUninstalledName() const { return uv_LastProgname; }
-    const QString& LastUninstallError() const { return uv_LastErr; }
     frame::TwAppEnvironment& Environment() const { return *env_; }
     RunView* View() const { return view_.get(); }
     // A run's worker is at work.

@@ -280,7 +280,6 @@ TEST(ServiceSection, UninstallersThatCannotStartAreListedInTheErrorDialog) {
     EXPECT_FALSE(control<QWidget>(page, "lyt_UninstallProgress")->isVisible());
     EXPECT_TRUE(f.window->sectionButton(TDirectCRForm::kHistory)->isEnabled());
     EXPECT_EQ(f.controller->LastUninstalledName(), "Gamma");
-    EXPECT_EQ(f.controller->LastUninstallError(), missing);
 }
 
 // -20 while a list loads, 1 after it; the same regime twice changes the controls once, and -1

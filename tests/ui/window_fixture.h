@@ -23,6 +23,7 @@
 #include "fixtures/prefix_builder.h"
 #include "fixtures/recording_dialogs.h"
 #include "fixtures/temp_dir.h"
+#include "frame/app_environment.h"
 #include "ui/base/desktop_clipboard.h"
 #include "ui/dialogs/report_dialog.h"
 #include "ui/main_window/clean_page.h"

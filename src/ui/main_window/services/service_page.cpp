@@ -291,9 +291,13 @@ void ServicePage::selectionCountChanged(int count) {
 void ServicePage::asf_UninstallUpdate() {
     const services::TUninstallClass& list = parts_.programs;
     const bool loading = list.IsExecuteFlag();
-    // A load broken off raises no event of its end: its rows are taken once it is over.
+    // A load broken off raises no event of its end: its rows are taken once it is over, and the
+    // controls it locked come back.
     if (loading_ && !loading && !runner_->running()) {
         reloadPrograms();
+        if (list.BreakFlag()) {
+            parts_.BreakFillServiceLists(tbc_Services_->currentIndex());
+        }
     }
     loading_ = loading;
     if (loading || list.BreakFlag() || !list.FillFlag()) {
