@@ -120,7 +120,7 @@ void whenListed(tidora::app::THCRForm& c, TDirectCRForm& window, std::function<v
 }
 
 // Both tabs of the services, the waiting strip, and an uninstallation that fails (the program's
-// uninstaller is gone) with its progress panel and the list of errors.
+// uninstaller is no Windows program) with its progress panel and the list of errors.
 void serviceTour(tidora::app::THCRForm& c, std::function<void()> then) {
     auto& window = dynamic_cast<TDirectCRForm&>(*c.View());
     window.ShowSection(TDirectCRForm::kService);
@@ -136,7 +136,8 @@ void serviceTour(tidora::app::THCRForm& c, std::function<void()> then) {
                 auto* grid = window.findChild<QTableView*>(QStringLiteral("grd_Programs"));
                 QAbstractItemModel* model = grid->model();
                 for (int r = 0; r < model->rowCount(); ++r) {
-                    if (model->index(r, 2).data().toString().startsWith(QStringLiteral("Quill"))) {
+                    // Its uninstaller is no Windows program: the uninstallation fails at once.
+                    if (model->index(r, 2).data().toString() == QStringLiteral("PixelPaint")) {
                         model->setData(model->index(r, 7), static_cast<int>(Qt::Checked),
                                        Qt::CheckStateRole);
                     }

@@ -126,13 +126,15 @@ QWidget* ServicePage::makeProgramsTab() {
     layout->addWidget(lyt_WaitServices_);
 
     grd_Programs_ = new GridView(QStringLiteral("grd_Programs"), text(texts::kNamePrograms), tab);
-    grd_Programs_->setColumns({{32, 44, 32, TextAlign::Trailing},
+    // Numbers, versions, dates and sizes are short: their columns fit them whole.
+    const bool fit = true;
+    grd_Programs_->setColumns({{32, 44, 32, TextAlign::Trailing, fit},
                                {26, 40, 32, TextAlign::Trailing},
                                {70, 700, 200},
                                {75, 500, 90},
-                               {50, 240, 74},
-                               {100, 250, 124},
-                               {35, 120, 54},
+                               {50, 240, 74, TextAlign::Leading, fit},
+                               {100, 250, 124, TextAlign::Leading, fit},
+                               {35, 120, 54, TextAlign::Leading, fit},
                                {40, 40, 40}},
                               ProgramsModel::ProgPublisher);
     describeColumns(*grd_Programs_,
