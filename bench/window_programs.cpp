@@ -51,19 +51,22 @@ int main(int argc, char** argv) {
             clock.start();
             window->findChild<QAbstractButton*>(QStringLiteral("spbtnC_Service"))->click();
             window->findChild<QTabWidget*>(QStringLiteral("tbc_Services"))->setCurrentIndex(1);
-            QObject::connect(&poll, &QTimer::timeout, window, [&, grid, list] {
-                if (!watch.listed && list->FillFlag() && grid->model()->rowCount() > 0 &&
-                    !window->findChild<QWidget*>(QStringLiteral("lyt_WaitServices"))->isVisible()) {
-                    watch.listed = true;
-                    grid->viewport()->update();
-                } else if (watch.shown) {
-                    poll.stop();
-                    std::printf("programs_ms=%lld rows=%d\n",
-                                static_cast<long long>(clock.elapsed()), grid->model()->rowCount());
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                }
-            });
+            QObject::connect(
+                &poll, &QTimer::timeout, window, [&watch, &clock, &poll, window, grid, list] {
+                    if (!watch.listed && list->FillFlag() && grid->model()->rowCount() > 0 &&
+                        !window->findChild<QWidget*>(QStringLiteral("lyt_WaitServices"))
+                             ->isVisible()) {
+                        watch.listed = true;
+                        grid->viewport()->update();
+                    } else if (watch.shown) {
+                        poll.stop();
+                        std::printf("programs_ms=%lld rows=%d\n",
+                                    static_cast<long long>(clock.elapsed()),
+                                    grid->model()->rowCount());
+                        std::fflush(stdout);
+                        QCoreApplication::quit();
+                    }
+                });
             poll.start(1);
         });
     });
