@@ -94,9 +94,6 @@ void TUninstallClass::Execute() {
         FBreakFlag = false;
         FFillFlag = false;
         LoadList();
-        if (!IsStopRequested()) {
-            FFillFlag = true;
-        }
         std::unique_lock lock(repeatMutex_);
         repeatLoadList_ = true;
         repeatChanged_.wait(lock, [this] { return !repeatLoadList_ || terminated_; });
@@ -153,10 +150,14 @@ void TUninstallClass::LoadList() {
         }
     }
     FDuration = nowMs() - started;
-    if (!IsStopRequested()) {
+    // The window's enable rules read these flags when it hears the list loaded, so they say so
+    // first: raised before them, the end of the load looked like a load still running.
+    const bool completed = !IsStopRequested();
+    FFillFlag = completed;
+    FIsExecuteFlag = false;
+    if (completed) {
         onMain(OnListLoaded);
     }
-    FIsExecuteFlag = false;
 }
 
 void TUninstallClass::refreshEvery2s(int64_t& since) {

@@ -94,7 +94,7 @@ TEST(ServiceSection, ShowsItsTabsTextsAndButtonsBetweenCleaningAndHistory) {
                             ->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         order.append(button->text());
     }
-    EXPECT_EQ(order, (QStringList{"Очистка", "Сервис", "История", "О программе"}));
+    EXPECT_EQ(order, (QStringList{"Очистка", "Сервис", "История", "Настройки", "О программе"}));
     ServicePage& page = openServices(f);
     EXPECT_TRUE(page.isVisible());
     auto* tabs = control<QTabWidget>(page, "tbc_Services");
