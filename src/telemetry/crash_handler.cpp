@@ -27,6 +27,7 @@ namespace {
 // buffers and calls open, write, close, backtrace_symbols_fd, sigaction and raise.
 constexpr size_t kHeaderSize = 64 * 1024;
 constexpr size_t kPathSize = 4096;
+constexpr unsigned kSameNameTries = 100;
 
 // The signals caught, each with its name and the start of a report's message about it.
 struct CaughtSignal {
@@ -97,18 +98,29 @@ void writeText(int fd, const char* text) {
     writeAll(fd, text, strlen(text));
 }
 
-// Opens a new report file; -1 when it cannot.
+// Opens a new report file with its whole header, whatever name was free; -1 when it cannot.
+// Reports of the same second and process take the next free "-N" name.
 int openReport(char* path, size_t size) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    Buffer p{path, size};
-    p.add(g_folder);
-    p.add("/bugreport-");
-    p.number(static_cast<unsigned long long>(now.tv_sec));
-    p.add("-");
-    p.number(static_cast<unsigned long long>(getpid()));
-    p.add(".txt");
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = -1;
+    for (unsigned n = 0; fd < 0 && n < kSameNameTries; ++n) {
+        Buffer p{path, size};
+        p.add(g_folder);
+        p.add("/bugreport-");
+        p.number(static_cast<unsigned long long>(now.tv_sec));
+        p.add("-");
+        p.number(static_cast<unsigned long long>(getpid()));
+        if (n > 0) {
+            p.add("-");
+            p.number(n);
+        }
+        p.add(".txt");
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            return -1;
+        }
+    }
     if (fd < 0) {
         return -1;
     }
@@ -249,16 +261,7 @@ std::string WriteExceptionReport(const QString& className, const QString& messag
         return {};
     }
     char path[kPathSize];
-    int fd = openReport(path, sizeof(path));
-    // Two reports in the same second: the next free name.
-    for (int i = 1; fd < 0 && errno == EEXIST && i < 100; ++i) {
-        std::string again = std::string(path);
-        again.insert(again.size() - 4, "-" + std::to_string(i));
-        fd = open(again.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            std::strncpy(path, again.c_str(), sizeof(path) - 1);
-        }
-    }
+    const int fd = openReport(path, sizeof(path));
     if (fd < 0) {
         return {};
     }

@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -6,6 +7,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -252,6 +255,45 @@ TEST_F(BugReportMailTest, NothingALinkOrAPlantedReportLeadsToIsWrittenOrMailed) 
     }
     EXPECT_EQ(testing::readFile(elsewhere / "secret"),
               "w_REPORT_TIME=1\nw_SUBJECT=secret\nthe secret\n");
+}
+
+// Reports written in the same second each carry their whole header, whatever name was free, so
+// each is mailed with its subject and counts as its own.
+TEST_F(BugReportMailTest, ReportsOfTheSameSecondAreBothMailedWithTheirHeaders) {
+    InitTrace().SetBugReportName(QStringLiteral("0.1.0|anna|13.12.2026 Ошибка"));
+    ASSERT_TRUE(InstallCrashHandler(dir / "reports"));
+    // The names of this second and the next are taken, so both reports need another name.
+    const long long now = QDateTime::currentSecsSinceEpoch();
+    const auto takenName = [&](long long second) {
+        return std::filesystem::path(dir / "reports") /
+               ("bugreport-" + std::to_string(second) + "-" + std::to_string(getpid()) + ".txt");
+    };
+    testing::writeFile(takenName(now), "");
+    testing::writeFile(takenName(now + 1), "");
+    const std::string first = WriteExceptionReport(QStringLiteral("EOne"), QStringLiteral("One"));
+    const std::string second = WriteExceptionReport(QStringLiteral("ETwo"), QStringLiteral("Two"));
+    UninstallCrashHandler();
+    FreeTrace();
+    std::filesystem::remove(takenName(now));
+    std::filesystem::remove(takenName(now + 1));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& report : {first, second}) {
+        const QString text = readAll(report);
+        EXPECT_TRUE(text.contains(QLatin1String("\nw_REPORT_TIME="))) << report;
+        EXPECT_TRUE(text.contains(QLatin1String("\nw_SUBJECT=0.1.0|anna|13.12.2026"))) << report;
+    }
+
+    EXPECT_EQ(SendPendingReports(dir / "reports", params, true, 5000), 2);
+    ASSERT_EQ(mails(), 2);
+    const QByteArray subject = "Subject: =?UTF-8?B?" +
+                               QStringLiteral("0.1.0|anna|13.12.2026 Ошибка").toUtf8().toBase64() +
+                               "?=";
+    for (const char* mail : {"mail/1.eml", "mail/2.eml"}) {
+        EXPECT_TRUE(QByteArray::fromStdString(testing::readFile(dir / mail)).contains(subject))
+            << mail;
+    }
 }
 
 }  // namespace
