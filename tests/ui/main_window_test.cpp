@@ -97,6 +97,9 @@ TEST(MainWindow, ShowsTheTextsAndNamesEveryControl) {
     EXPECT_EQ(w.aboutPage()->versionLabel()->text(), QStringLiteral("Версия:  ") + version);
     EXPECT_EQ(w.aboutPage()->noticeLabel()->text(),
               QString::fromStdString(frame::tidoraAppParams().CopyRightStr));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("L_AboutLicence"))
+                    ->text()
+                    .contains(QStringLiteral("GNU GPL версии 3 или любой более поздней")));
     CleanPage& clean = *w.cleanPage();
     EXPECT_EQ(clean.resultTabs()->tabText(1), QStringLiteral("Настройки реестра"));
     EXPECT_EQ(w.hints().HintOf(clean.regimeButton(1)), QStringLiteral("Быстрая очистка (анализ)"));

@@ -92,6 +92,10 @@ AboutPage::AboutPage(app::THCRForm& controller, const QString& version, const QS
     Label_AboutCR_->setObjectName(QStringLiteral("Label_AboutCR"));
     Label_AboutCR_->setWordWrap(true);
     texts->addWidget(Label_AboutCR_);
+    auto* licence = new QLabel(QString::fromUtf16(texts::kAboutLicence), this);
+    licence->setObjectName(QStringLiteral("L_AboutLicence"));
+    licence->setWordWrap(true);
+    texts->addWidget(licence);
 
     auto* links = new QHBoxLayout();
     auto* linkCaption = new QLabel(QString::fromUtf16(texts::kAboutProductSite), this);

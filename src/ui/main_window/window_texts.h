@@ -98,6 +98,9 @@ inline constexpr char16_t kHoursMinutes[] = u"%1 ч %2 мин";
 // About page.
 inline constexpr char16_t kAboutVersion[] = u"Версия:";
 inline constexpr char16_t kAboutProductSite[] = u"Web-сайт программы:";
+inline constexpr char16_t kAboutLicence[] =
+    u"Свободная программа: распространяется на условиях GNU GPL версии 3 или любой более "
+    u"поздней версии.";
 inline constexpr char16_t kServiceBox[] = u"Служ. параметры";
 inline constexpr char16_t kTestError[] = u"Вызвать ошибку";
 inline constexpr char16_t kTestEvent[] = u"Отправить событие";
