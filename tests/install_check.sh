@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks that the programs, the menu entry and the
-# icon arrive where a desktop finds them.
+# Installs the build into a temporary prefix and checks that the programs, the menu entry, the
+# icon, the metainfo, the manual pages and the completion arrive where a desktop, man and bash
+# find them.
 # usage: install_check.sh BUILD_DIR
 set -euo pipefail
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tidora-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
 for f in bin/tidora bin/tidora-cli share/applications/tidora.desktop \
-    share/icons/hicolor/scalable/apps/tidora.svg; do
+    share/icons/hicolor/scalable/apps/tidora.svg share/metainfo/org.example.tidora.metainfo.xml \
+    share/man/man1/tidora.1 share/man/man1/tidora-cli.1 share/bash-completion/completions/tidora-cli; do
     [ -f "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 # The task library, where the installed programs look for it.
@@ -16,6 +18,9 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$1/CMakeCache.txt")
 [ -x "$prefix/bin/tidora" ] && [ -x "$prefix/bin/tidora-cli" ]
 grep -qx 'Exec=tidora' "$prefix/share/applications/tidora.desktop"
 grep -qx 'Icon=tidora' "$prefix/share/applications/tidora.desktop"
+# The metainfo names the menu entry it describes.
+grep -q '<launchable type="desktop-id">tidora.desktop</launchable>' \
+    "$prefix/share/metainfo/org.example.tidora.metainfo.xml"
 "$prefix/bin/tidora" --help | grep -q -- '--prefix'
 # The installed tidora-cli finds it: stand-ins for systemctl (no user instance) and crontab (none
 # yet) keep the user's own scheduler out of this.
