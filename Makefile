@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 BENCH_FILES  ?= 100000
 
-.PHONY: all deps build run test bench screenshots install sanitize fuzz demo-prefix format clean
+.PHONY: all deps build run test bench screenshots install deb sanitize fuzz demo-prefix format clean
 
 all: build
 
@@ -50,9 +50,19 @@ bench: build
 screenshots: build
 	@scripts/screenshots $(BUILD)
 
-# Installs tidora, tidora-cli, the menu entry and the icon (PREFIX_DIR, default /usr/local).
+# Installs tidora, tidora-cli, the task library, the menu entry, the icon, the metainfo, the manual
+# pages and the bash completion (PREFIX_DIR, default /usr/local).
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX_DIR),--prefix $(PREFIX_DIR))
+
+# The Debian package tidora_<version>_<arch>.deb in $(BUILD)/deb, then its checks: its files,
+# installed into a scratch root and run, lintian, appstreamcli and desktop-file-validate.
+deb: $(BUILD)/CMakeCache.txt
+	@WITH_DEB=1 scripts/install-deps
+	@JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb
+	@cmake --build $(BUILD) -j $(JOBS) --target tidora-make-demo-prefix >/dev/null
+	@deb=$(BUILD)/deb/tidora_$$(scripts/check-versions)_$$(dpkg --print-architecture).deb; \
+		tests/package/check_deb.sh "$$deb" $(BUILD)/tests/tidora-make-demo-prefix
 
 sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIDORA_SANITIZE=ON -DTIDORA_WERROR=$(WERROR) >/dev/null
