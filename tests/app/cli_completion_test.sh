@@ -53,7 +53,9 @@ expect() {
 
 json() { "$cli" "$@" --prefix "$prefix" --json; }
 # The values of one field of the tool's JSON, as Python's JSON reader sees them.
-pick() { python3 -c "import json, sys; d = json.load(sys.stdin); print('\n'.join(str($1) for x in $2))"; }
+pick() {
+    python3 -c "import json, sys; d = json.load(sys.stdin); print('\n'.join(str($1) for x in $2))"
+}
 
 commands=$("$cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]*\) .*/\1/p')
 # The long options a command's help lists.

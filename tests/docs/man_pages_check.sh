@@ -19,8 +19,8 @@ described() { grep -E -- "^\.(B|BI|BR|TP) (.*[ \"])?$1([^a-z-]|\$)" >/dev/null; 
 
 for page in tidora tidora-cli; do
     file=$(ls "$man1/$page.1"*)
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$file" 2>&1 >/dev/null) ||
-        fail "$page: man could not format it"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$file" 2>&1 \
+        >/dev/null) || fail "$page: man could not format it"
     [ -z "$warnings" ] || fail "$page: $warnings"
 done
 
@@ -29,13 +29,16 @@ commands=$("$cli" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]*\) .*/\1/p')
 for command in $commands; do
     section_of tidora-cli COMMANDS | described "$command" ||
         fail "tidora-cli.1 does not describe the command $command"
-    for option in $("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z]*'); do
+    options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z]*')
+    for option in $options; do
         section_of tidora-cli OPTIONS | described "$option" ||
             fail "tidora-cli.1 does not describe $option of $command"
     done
 done
-section_of tidora-cli OPTIONS | described --version || fail "tidora-cli.1 does not describe --version"
-for code in $("$cli" --help | sed -n '/^Exit codes:/,$p' | grep -Eo '(^|, |: )[0-9] ' | tr -dc '0-9\n'); do
+section_of tidora-cli OPTIONS | described --version ||
+    fail "tidora-cli.1 does not describe --version"
+codes=$("$cli" --help | sed -n '/^Exit codes:/,$p' | grep -Eo '(^|, |: )[0-9] ' | tr -dc '0-9\n')
+for code in $codes; do
     section_of tidora-cli 'EXIT STATUS' | described "$code" ||
         fail "tidora-cli.1 does not describe the exit code $code"
 done
