@@ -6,9 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTimer>
 
 #include <charconv>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "engine/clean_group.h"
 #include "engine/imitation_mode.h"
 #include "frame/app_environment.h"
+#include "helpers/display_text.h"
 #include "stores/history_texts.h"
 #include "stores/sqlite_error.h"
 #include "stores/working_database.h"
@@ -104,10 +107,12 @@ void addItemRows(stores::TBasedata_DM& db, const engine::TbaseCleanItem& item,
     }
 }
 
+// JSON's numbers are C ones, in its size text too, which the report writes the Russian way.
 QJsonObject totalsJson(const engine::TCleanResultRecord& r, bool cleaned) {
     QJsonObject totals{{QStringLiteral("files"), static_cast<qint64>(r.FilesCount)},
                        {QStringLiteral("filesSize"), r.FilesSize},
-                       {QStringLiteral("filesSizeText"), r.FilesSizeStr},
+                       {QStringLiteral("filesSizeText"),
+                        helpers::SizeToStr(2, std::llround(r.FilesSize), QLocale::c())},
                        {QStringLiteral("registry"), static_cast<qint64>(r.RegCount)},
                        {QStringLiteral("state"), r.StateStr}};
     if (cleaned) {

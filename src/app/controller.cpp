@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 #include <QThread>
 
 #include "app/clean_setup.h"
@@ -13,6 +12,8 @@
 #include "app/schedule_task.h"
 #include "catalog/catalog_items.h"
 #include "diagnostics/code_trace.h"
+#include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "diagnostics/level_checkpoints.h"
 #include "engine/clean_group.h"
 #include "engine/imitation_mode.h"
@@ -97,9 +98,10 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     }
     env_->SaveServiceInfoToIni(1);
     diagnostics::LevelMark(w_USERTYPESTR, env_->ServiceInfo().UserCategoryAbb());
-    env_->SetBugReportCaption(env_->ServiceInfo().appVersionStr() + "|" +
-                              env_->ServiceInfo().UserName() + "|" +
-                              QLocale().toString(QDateTime::currentDateTime()).toStdString());
+    env_->SetBugReportCaption(
+        env_->ServiceInfo().appVersionStr() + "|" + env_->ServiceInfo().UserName() + "|" +
+        diagnostics::dateTimeText(QDateTime::currentDateTime(), diagnostics::interfaceLocale())
+            .toStdString());
     network_ = std::make_unique<NetworkServices>(*env_, *machine_, dialogs_);
     network_->StartBugReports(QString::fromStdString(env_->BugReportCaption()));
     if (AutoRunFlag) {
@@ -241,8 +243,8 @@ void THCRForm::createServices() {
     cSysInfo->trGetInfo(1);
 }
 
-// The program list, the autorun viewer, the collector, in the order they were made. Each thread is told to
-// stop and joined before what it uses goes; the list's storage callbacks are cleared first.
+// The program list, the autorun viewer, the collector, in the order they were made. Each thread is
+// told to stop and joined before what it uses goes; the list's storage callbacks are cleared first.
 void THCRForm::freeServices() {
     if (cProgList) {
         cProgList->ResetParameterEvents();

@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
 
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "helpers/display_text.h"
 #include "stores/history_database.h"
 #include "stores/history_texts.h"
 
@@ -21,7 +25,9 @@ QJsonObject rowJson(const stores::HistoryRow& r) {
         {QStringLiteral("files"), static_cast<qint64>(r.F_COUNT)},
         {QStringLiteral("registry"), static_cast<qint64>(r.R_COUNT)},
         {QStringLiteral("filesSize"), r.F_SIZE},
-        {QStringLiteral("filesSizeText"), r.F_SIZESTR},
+        // Numbers in JSON are C ones, whatever the entry keeps to show.
+        {QStringLiteral("filesSizeText"),
+         helpers::SizeToStr(2, std::llround(r.F_SIZE), QLocale::c())},
         {QStringLiteral("duration"), r.DELAYSTR},
         {QStringLiteral("action"), r.ACT_DESC},
         {QStringLiteral("result"), r.RES_DESC},

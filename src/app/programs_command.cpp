@@ -4,9 +4,21 @@
 
 #include "app/cli_commands.h"
 #include "app/program_list_load.h"
+#include "diagnostics/date_time.h"
+#include "services/program_reg_values.h"
+#include "stores/program_rows.h"
 
 namespace tidora::app {
 namespace {
+
+// JSON is read by programs: its install date is ISO 8601 like the tool's other dates, not the
+// text the grid shows; empty when there is none.
+QString installedIso(const stores::ProgramRow& row) {
+    const double days = stores::InstallDateFromText(row.ProgInstallDate);
+    return days == 0 ? QString()
+                     : diagnostics::dateTimeFromDays(days).toString(
+                           QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 int runPrograms(const CliArguments& args, const CliIo& io) {
     // The working database is made anew, which a running Tidora would lose.
@@ -32,8 +44,8 @@ int runPrograms(const CliArguments& args, const CliIo& io) {
                 {QStringLiteral("publisher"), r.ProgPublisher},
                 {QStringLiteral("version"), r.ProgVersion},
                 {QStringLiteral("size"), static_cast<qint64>(r.ProgSize)},
-                {QStringLiteral("sizeText"), r.ProgSizeStr},
-                {QStringLiteral("installed"), r.ProgInstallDate},
+                {QStringLiteral("sizeText"), services::EstimatedSizeText(r.ProgSize, QLocale::c())},
+                {QStringLiteral("installed"), installedIso(r)},
                 {QStringLiteral("command"), r.ProgCmd},
                 {QStringLiteral("quietCommand"), source ? source->quietCommand : QString()},
                 {QStringLiteral("systemComponent"), static_cast<qint64>(r.ProgSys)},

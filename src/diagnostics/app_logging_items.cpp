@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "diagnostics/number_text.h"
 
 namespace tidora::diagnostics {
@@ -161,8 +162,9 @@ QString TAppLoggingItems::GetItemStr(int aIndex, int aGetRg) const {
     const QString level = QString::number(item.Level);
     switch (aGetRg) {
         case 0:
+            // Analytics events carry it: a decimal point, never a comma among the commas.
             return QStringList{item.Category, item.ActionName, item.LabelDesc, level,
-                               fixedNumberText(item.Value, 5, 3, QLocale())}
+                               fixedNumberText(item.Value, 5, 3, QLocale::c())}
                 .join(u',');
         case 1:
             return QStringList{item.Category, item.ActionName, item.LabelDesc, level}.join(u',');
@@ -174,7 +176,7 @@ QString TAppLoggingItems::GetItemStr(int aIndex, int aGetRg) const {
 }
 
 void TAppLoggingItems::ViewLines(QStringList& ALines, int) const {
-    const QLocale locale;
+    const QLocale locale = interfaceLocale();
     ALines.clear();
     ALines.append(QStringLiteral("*LOGS*"));
     QStringList categories;

@@ -1,11 +1,11 @@
 #include "diagnostics/code_trace_item.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <optional>
 
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 
 namespace tidora::diagnostics {
 namespace {
@@ -109,7 +109,7 @@ QString TCodeTraceItem::DataToString() const {
     if (!time.isValid()) {
         time = QTime(0, 0);
     }
-    const QChar separator = timeSeparator(QLocale());
+    const QChar separator = timeSeparator(interfaceLocale());
     return CommandName + u' ' + MessData + kTimeTag +
            QStringLiteral("%1%2%3%2%4.%5")
                .arg(time.hour(), 2, 10, QChar(u'0'))

@@ -118,4 +118,11 @@ QString shortDateFormat(const QLocale& locale) {
     return out;
 }
 
+QString dateTimeText(const QDateTime& moment, const QLocale& locale) {
+    if (!moment.isValid()) {
+        return {};
+    }
+    return locale.toString(moment, shortDateFormat(locale) + u' ' + longTimeFormat(locale));
+}
+
 }  // namespace tidora::diagnostics

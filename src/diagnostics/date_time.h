@@ -31,6 +31,10 @@ QString longTimeFormat(const QLocale& locale);
 // century.
 QString shortDateFormat(const QLocale& locale);
 
+// A moment for a person: the short date with four-digit years, a blank and the long time; empty
+// for an invalid moment.
+QString dateTimeText(const QDateTime& moment, const QLocale& locale);
+
 // The character between hours and minutes in the locale's time format; ':' when it has none.
 QChar timeSeparator(const QLocale& locale);
 

@@ -12,6 +12,7 @@
 #include "catalog/catalog_texts.h"
 #include "diagnostics/code_trace.h"
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "engine/duration_text.h"
 #include "engine/imitation_mode.h"
 #include "helpers/display_text.h"
@@ -327,7 +328,7 @@ QString TCleanGroup::FormatCalcResult(int32_t aFormatSign, bool aRunFlag,
         addLine(QString());
     };
 
-    const QLocale locale;
+    const QLocale locale = diagnostics::interfaceLocale();
     addLine(QString());
     addLine(QStringLiteral(" Дата отчета: ") +
             locale.toString(QDate::currentDate(), diagnostics::shortDateFormat(locale)));

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "diagnostics/code_trace.h"
+#include "diagnostics/interface_locale.h"
 #include "helpers/display_text.h"
 #include "helpers/reg_paths.h"
 #include "stores/sqlite_error.h"
@@ -159,7 +160,7 @@ void FoundRowsWriter::write(const Batch& batch) {
                       : QStringLiteral("insert into Regs_T values (:ID, :CLEAN_ID, :HOMEKEY, "
                                        ":NAME, :TYPE, :VALUE, :W_VALUE, :STATE, :ACT, :pID, "
                                        ":HKSTR)"));
-            const QLocale locale;
+            const QLocale locale = diagnostics::interfaceLocale();
             for (const helpers::TwCleanRecord& r : batch.inserts) {
                 files ? bindFileRow(insert, r, locale) : bindRegRow(insert, r);
                 writeRow(insert, where, r.id, r.Name);

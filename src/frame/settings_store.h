@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "diagnostics/interface_locale.h"
 #include "frame/ansi_code_page.h"
 #include "frame/ini_document.h"
 #include "frame/settings_value_text.h"
@@ -37,7 +38,9 @@ public:
     // default) or 65001. Any other is refused with false. Set it before SetParams.
     bool SetCodePage(int codePage);
     int CodePage() const { return codePage_; }
-    // Decimal separator, date and time forms of floats and date-times; the default locale at first.
+    // Decimal separator, date and time forms of floats and date-times; the interface's locale at
+    // first, not the host's, so that a file written under one LANG reads back under another (cron
+    // starts a scheduled cleaning with none).
     void SetLocale(const QLocale& locale) { locale_ = locale; }
     const QLocale& Locale() const { return locale_; }
     // Without a sink, SaveWithMsg only returns the result of Save.
@@ -153,7 +156,7 @@ private:
     bool loaded_ = false;
     std::optional<QStringConverter::Encoding> byteOrderMark_;
     int codePage_ = kCodePageWestern;
-    QLocale locale_;
+    QLocale locale_ = diagnostics::interfaceLocale();
     WarningSink warningSink_;
     RetryWait retryWait_;
 };

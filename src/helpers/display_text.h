@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "diagnostics/interface_locale.h"
+
 namespace tidora::helpers {
 
-// "512", "1,50 Kb", "3,25 Mb", "5,00 Gb" with the locale's separators; "-" for a negative size.
-QString SizeToStr(int aDecimals, int64_t aSize, const QLocale& locale = QLocale());
+// "512", "1,50 Kb", "1 015,72 Kb", "5,00 Gb" with the separators of the locale, the interface's
+// unless given; "-" for a negative size.
+QString SizeToStr(int aDecimals, int64_t aSize,
+                  const QLocale& locale = diagnostics::interfaceLocale());
 // The last n characters of s (all of s when n reaches its length).
 QString RightChars(const QString& s, int n);
 // A path shortened for one display line: drive, "..." and the end of the name, or the start of

@@ -1,5 +1,6 @@
 #include "services/program_reg_values.h"
 
+#include "helpers/display_text.h"
 #include "platform/text_utf.h"
 
 namespace tidora::services {
@@ -61,6 +62,10 @@ int32_t ReadProgRegInteger(const KeyValues& values, const QString& name, int32_t
         return static_cast<int32_t>(number);
     }
     return aDefault;
+}
+
+QString EstimatedSizeText(int64_t kilobytes, const QLocale& locale) {
+    return helpers::SizeToStr(1, kilobytes < 0 ? -1 : kilobytes * 1024, locale);
 }
 
 }  // namespace tidora::services

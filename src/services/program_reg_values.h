@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
+#include "diagnostics/interface_locale.h"
 #include "platform/reg_types.h"
 
 namespace tidora::services {
@@ -19,5 +21,8 @@ QString ReadProgRegText(const KeyValues& values, const QString& name, const QStr
 // A 32-bit number as stored, a string holding a decimal whole number, raw bytes of at most four
 // as a little-endian number (0 when empty); aDefault for anything else and missing values.
 int32_t ReadProgRegInteger(const KeyValues& values, const QString& name, int32_t aDefault);
+// The size text of "EstimatedSize", which counts kilobytes: one decimal, "-" for a negative one.
+QString EstimatedSizeText(int64_t kilobytes,
+                          const QLocale& locale = diagnostics::interfaceLocale());
 
 }  // namespace tidora::services

@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "helpers/display_text.h"
 #include "helpers/file_checks.h"
 #include "helpers/missing_file.h"
 #include "helpers/path_vars.h"
@@ -220,7 +219,7 @@ void TUninstallClass::ReadDataFromReg1(const QString& aPath) {
         }
         rec.Publisher = ReadProgRegText(*values, QStringLiteral("Publisher"), {});
         rec.iSize = ReadProgRegInteger(*values, QStringLiteral("EstimatedSize"), -1);
-        rec.Size = helpers::SizeToStr(1, rec.iSize < 0 ? -1 : rec.iSize * 1024);
+        rec.Size = EstimatedSizeText(rec.iSize);
         rec.PrgVersion = ReadProgRegText(*values, QStringLiteral("DisplayVersion"), {});
         rec.Command = ReadProgRegText(*values, QStringLiteral("UninstallString"), {});
         const QString quiet = ReadProgRegText(*values, QStringLiteral("QuietUninstallString"), {});

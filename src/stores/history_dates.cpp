@@ -5,6 +5,12 @@
 #include "diagnostics/date_time.h"
 
 namespace tidora::stores {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+}  // namespace
 
 QString FormatHistoryDate(double dateTime) {
     const QDateTime value = diagnostics::dateTimeFromDays(dateTime);
@@ -12,9 +18,9 @@ QString FormatHistoryDate(double dateTime) {
         return {};
     }
     if (value.time().msecsSinceStartOfDay() == 0) {
-        return value.toString(QStringLiteral("yyyy-MM-dd"));
+        return value.toString(kDateFormat);
     }
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return value.toString(kDateTimeFormat);
 }
 
 QString FormatHistoryTime(double dateTime) {
@@ -23,6 +29,16 @@ QString FormatHistoryTime(double dateTime) {
         return {};
     }
     return value.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+std::optional<QDateTime> ParseHistoryDate(const QString& text) {
+    for (const QString& format : {kDateTimeFormat, kDateFormat}) {
+        const QDateTime moment = QDateTime::fromString(text, format);
+        if (moment.isValid()) {
+            return moment;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tidora::stores

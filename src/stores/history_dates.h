@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace tidora::stores {
 
@@ -11,5 +14,8 @@ namespace tidora::stores {
 QString FormatHistoryDate(double dateTime);
 // hh:nn:ss.zzz of the time of day; the date part, if any, is ignored.
 QString FormatHistoryTime(double dateTime);
+
+// The moment a text of FormatHistoryDate holds; none for any other text.
+std::optional<QDateTime> ParseHistoryDate(const QString& text);
 
 }  // namespace tidora::stores

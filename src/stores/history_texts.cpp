@@ -1,9 +1,11 @@
 #include "stores/history_texts.h"
 
-#include <QLocale>
 #include <QStringView>
 
+#include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "diagnostics/number_text.h"
+#include "stores/history_dates.h"
 
 namespace tidora::stores {
 namespace {
@@ -90,12 +92,17 @@ QString HistoryColumnCaption(const QString& column) {
     return {};
 }
 
+QString HistoryDateText(const QString& dt) {
+    const std::optional<QDateTime> moment = ParseHistoryDate(dt);
+    return moment ? diagnostics::dateTimeText(*moment, diagnostics::interfaceLocale()) : dt;
+}
+
 QString FDQuery_HExportALL_SGetText(std::optional<double> allS) {
     if (!allS) {
         return {};
     }
     // Fifteen significant digits keep every index whole; only the two decimals are cut.
-    return diagnostics::fixedNumberText(*allS, 15, 2, QLocale());
+    return diagnostics::fixedNumberText(*allS, 15, 2, diagnostics::interfaceLocale());
 }
 
 }  // namespace tidora::stores

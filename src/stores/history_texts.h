@@ -24,8 +24,12 @@ std::span<const HistoryColumn> HistoryColumns();
 // The caption of a column (any case); empty for a hidden or unknown one.
 QString HistoryColumnCaption(const QString& column);
 
-// The cell text of the index column: empty for NULL, else two decimals with the decimal separator
-// of the default locale.
+// An entry's DT as a person reads it: the interface's short date and long time; DT itself when it
+// is not in the form the history stores.
+QString HistoryDateText(const QString& dt);
+
+// The cell text of the index column: empty for NULL, else two decimals with the interface's
+// decimal separator.
 QString FDQuery_HExportALL_SGetText(std::optional<double> allS);
 
 }  // namespace tidora::stores

@@ -1,19 +1,20 @@
 #include "stores/program_rows.h"
 
-#include <QLocale>
-
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "frame/settings_value_text.h"
 
 namespace tidora::stores {
 
 QString InstallDateToText(double days) {
     const QDateTime dateTime = diagnostics::dateTimeFromDays(days);
-    return dateTime.isValid() ? frame::formatDateTime(dateTime, QLocale()) : QString();
+    return dateTime.isValid() ? frame::formatDateTime(dateTime, diagnostics::interfaceLocale())
+                              : QString();
 }
 
 double InstallDateFromText(const QString& text) {
-    const std::optional<QDateTime> dateTime = frame::parseDateTime(text, QLocale());
+    const std::optional<QDateTime> dateTime =
+        frame::parseDateTime(text, diagnostics::interfaceLocale());
     return dateTime ? diagnostics::daysFromDateTime(*dateTime) : 0.0;
 }
 

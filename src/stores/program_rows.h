@@ -18,7 +18,7 @@ struct ProgramRow {
     int64_t ProgSize = 0;
     QString ProgVersion;
     QString ProgCmd;
-    QString ProgInstallDate;  // locale text
+    QString ProgInstallDate;  // the interface locale's text
     QByteArray ProgIco;       // PNG bytes; empty for NULL
     int64_t ProgIcoSign = 0;
     int64_t ProgSys = 0;
@@ -28,7 +28,7 @@ struct ProgramRow {
     bool operator==(const ProgramRow&) const = default;
 };
 
-// The locale's short date and long time, as the user reads them; the date alone at midnight.
+// The interface's short date and long time, as the user reads them; the date alone at midnight.
 QString InstallDateToText(double days);
 // 0 for a text that does not parse.
 double InstallDateFromText(const QString& text);

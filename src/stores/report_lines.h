@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "diagnostics/interface_locale.h"
+
 namespace tidora::stores {
 
 // Index of the first line whose upper-cased text contains aText, upper-cased and trimmed; -1
@@ -14,6 +16,6 @@ int FindLineInList(const QString& aText, const QStringList& aList);
 // " Индекс очистки:  " and q with two decimals, preceded by the line " Состояние перед очисткой: "
 // and aGradeText; without an index (q < 0) the placeholder line is removed.
 void PutCleanIndexLines(QStringList& aLines, double q, const QString& aGradeText,
-                        const QLocale& locale = QLocale());
+                        const QLocale& locale = diagnostics::interfaceLocale());
 
 }  // namespace tidora::stores

@@ -1,7 +1,6 @@
 #include "stores/statistics.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "catalog/catalog_items.h"
 #include "diagnostics/code_trace.h"
+#include "diagnostics/interface_locale.h"
 #include "diagnostics/number_text.h"
 #include "platform/host_files.h"
 #include "stores/statistics_file.h"
@@ -127,9 +127,10 @@ double TcExpData_DM::CalcKoeffs(double aKPMinLimit) {
     if (sumK > 0) {
         result = sumS / sumK;
         if (result > 1) {
-            dialogs_.ShowWarning(QStringLiteral(" TcExpData_DM.CalcKoeffs -> Result=") +
-                                 diagnostics::generalNumberText(result, QLocale()) +
-                                 QStringLiteral(" not correct!"));
+            dialogs_.ShowWarning(
+                QStringLiteral(" TcExpData_DM.CalcKoeffs -> Result=") +
+                diagnostics::generalNumberText(result, diagnostics::interfaceLocale()) +
+                QStringLiteral(" not correct!"));
             result = 1;
         }
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "telemetry/crash_handler.h"
 
 namespace tidora::telemetry {
@@ -120,9 +121,10 @@ QString twTrace::TracePointToLogStr(int alRegime, const twTracePoint& aTrPt) con
                               : aTrPt.trSituation == 0 ? QStringLiteral("_")
                                                        : QString::number(aTrPt.trSituation);
     const QTime time = QTime(0, 0).addMSecs(static_cast<int>(aTrPt.trTime * 86400000.0));
+    const QLocale locale = diagnostics::interfaceLocale();
     return QStringLiteral("wTrace> Pt(") + situation + QStringLiteral("): ") + aTrPt.trName +
            QLatin1Char('=') + aTrPt.trValue + QLatin1Char('(') +
-           QLocale().toString(time, QLocale::LongFormat) + QLatin1Char(')');
+           locale.toString(time, diagnostics::longTimeFormat(locale)) + QLatin1Char(')');
 }
 
 QString twTrace::TracePointsToText(int alRegime, const QString& aDivider) const {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 #include <cstdlib>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "app/controller.h"
 #include "app/headless_start.h"
+#include "diagnostics/interface_locale.h"
 #include "frame/app_environment.h"
 #include "ui/base/desktop_clipboard.h"
 #include "ui/base/tidora_style.h"
@@ -95,6 +97,9 @@ std::unique_ptr<app::RunView> MakeProgressDialog(app::THCRForm& controller) {
 }
 
 int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& onStarted) {
+    // Widgets that format by themselves (time editors, spin boxes, collation) follow the
+    // interface, not the host's locale.
+    QLocale::setDefault(diagnostics::interfaceLocale());
     const std::vector<std::string> all(argv + 1, argv + argc);
     app::StartOptions options;
     if (const std::optional<int> end = readOptions(all, options)) {

@@ -294,7 +294,7 @@ protected:
 
     static std::string dateAndTime(double days) {
         const QDateTime dateTime = dateTimeFromDays(days);
-        return str(QLocale::c().toString(dateTime.date(), QLocale::ShortFormat) + " " +
+        return str(dateTime.date().toString("dd.MM.yyyy") + " " +
                    dateTime.time().toString("HH:mm:ss"));
     }
 };
@@ -323,8 +323,9 @@ TEST_F(LogText, GetItemStr) {
     for (const Case& c : cases) {
         EXPECT_EQ(str(log.GetItemStr(c.index, c.regime)), c.text) << c.index << " rg " << c.regime;
     }
+    // The program's Russian default leaves what the log sends in C.
     QLocale::setDefault(QLocale(QLocale::Russian));
-    EXPECT_EQ(str(log.GetItemStr(1, 0)), "Disk,Scan,,0,1234,600");
+    EXPECT_EQ(str(log.GetItemStr(1, 0)), "Disk,Scan,,0,1234.600");
 }
 
 TEST_F(LogText, ViewLinesOfAnEmptyLog) {
@@ -357,16 +358,17 @@ TEST_F(LogText, ViewLinesGroupsByCategoryInOrderOfFirstAppearance) {
             "|C*=Logs|A*=Clean|D*=|V*=-3|N*=2|S*=0|L*=1|R*=0|G*=0",
         "*CATEGORY=Disk",
         QString::fromStdString("  T*=" + dateAndTime(items[1].dTime)) +
-            "|C*=Disk|A*=Scan|D*=|V*=2.5|N*=1|S*=0|L*=0|R*=0|G*=0",
+            "|C*=Disk|A*=Scan|D*=|V*=2,5|N*=1|S*=0|L*=0|R*=0|G*=0",
         "*JOINS*",
         "rg=1 |>" + dateTimeFromDays(joints[0].dTime).time().toString("HH:mm:ss"),
         "Auto=0 |>" + dateTimeFromDays(joints[1].dTime).time().toString("HH:mm:ss"),
     };
     EXPECT_EQ(lines, expected);
 
-    QLocale::setDefault(QLocale(QLocale::Russian));
+    // Read by a person: the Russian way whatever the default locale is.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     log.ViewLines(lines, 0);
-    EXPECT_TRUE(lines[5].endsWith("|V*=2,5|N*=1|S*=0|L*=0|R*=0|G*=0")) << str(lines[5]);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(LogInstance, CreatedOnceAndFreed) {

@@ -137,11 +137,9 @@ TEST_P(TraceItemText, DatagramTextRoundTrip) {
     const QDate day(2026, 12, 11);
     TCodeTraceItem item("enter", "TtempFilesCleanItem.Run in - item=Temp");
     item.DTime = daysFromDateTime(QDateTime(day, QTime(14, 5, 9, 123)));
-    const QChar separator = timeSeparator(QLocale());
-    const QString expected =
-        QStringLiteral("enter: TtempFilesCleanItem.Run in - item=Temp TIME=14") + separator + "05" +
-        separator + "09.123";
-    EXPECT_EQ(item.DataToString(), expected);
+    // The interface's time separator, whatever the default locale's is.
+    EXPECT_EQ(item.DataToString(),
+              QStringLiteral("enter: TtempFilesCleanItem.Run in - item=Temp TIME=14:05:09.123"));
 
     TCodeTraceItem parsed;
     parsed.DTime = daysFromDateTime(QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
@@ -152,7 +150,7 @@ TEST_P(TraceItemText, DatagramTextRoundTrip) {
     EXPECT_EQ(dateTimeFromDays(parsed.DTime), QDateTime(QDate(2020, 1, 2), QTime(14, 5, 9, 123)));
 
     const double before = parsed.DTime;
-    parsed.ExtractDataFromString("exit: y TIME=25" + QString(separator) + "99");
+    parsed.ExtractDataFromString("exit: y TIME=25:99");
     EXPECT_EQ(parsed.DTime, before);
     EXPECT_EQ(str(parsed.MessData), "y");
 }

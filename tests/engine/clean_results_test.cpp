@@ -58,13 +58,13 @@ QString dashes(int n) {
     return QStringLiteral(" ") + QString(n, u'-');
 }
 
-// A loaded group over a fresh prefix whose working tables the tests mostly fill themselves, with a
-// Russian locale for the number and date texts.
+// A loaded group over a fresh prefix whose working tables the tests mostly fill themselves, on a
+// host whose locale is English: the number and date texts are Russian all the same.
 class CleanResults : public ::testing::Test {
 protected:
     CleanResults() : b(f.tmp / "prefix") {
         ::tidora::testing::ensureCoreApplication();
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const std::string kilobyte(1000, 'x');
         b.fresh()
             .key("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDlls")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/scoped_default_locale.h"
+
 namespace tidora::helpers {
 namespace {
 
@@ -28,6 +30,9 @@ TEST(HelpersText, SizeToStr) {
         EXPECT_EQ(SizeToStr(2, c.size, en).toStdString(), c.english) << c.size;
         EXPECT_EQ(SizeToStr(2, c.size, ru).toStdString(), c.russian) << c.size;
     }
+    // Without a locale, the interface's, whatever the default is.
+    const testing::ScopedDefaultLocale english(en);
+    EXPECT_EQ(SizeToStr(2, 1048575).toStdString(), "1\u00A0024,00 Kb");
 }
 
 TEST(HelpersText, ShortenedTexts) {

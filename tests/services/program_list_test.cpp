@@ -7,7 +7,6 @@
 
 #include "fixtures/icon_bytes.h"
 #include "fixtures/qstring_print.h"
-#include "helpers/display_text.h"
 #include "services/icon_png.h"
 #include "services/services_fixture.h"
 #include "services/uninstall_class.h"
@@ -92,7 +91,7 @@ TEST_F(ProgramList, ReadsTheThreeUninstallKeysWithTheirFields) {
     EXPECT_EQ(acme->ProgVersion, "2.5");
     EXPECT_EQ(acme->ProgCmd, QString::fromStdString(cmd));
     EXPECT_EQ(acme->ProgSize, 2048);
-    EXPECT_EQ(acme->ProgSizeStr, helpers::SizeToStr(1, 2048 * 1024));
+    EXPECT_EQ(acme->ProgSizeStr, QStringLiteral("2,0 Mb"));
     EXPECT_EQ(acme->ProgSys, 1);
     EXPECT_FALSE(acme->ProgInstallDate.isEmpty());
     // It came from the first key read, the 32-bit one.

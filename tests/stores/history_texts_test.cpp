@@ -99,19 +99,38 @@ TEST(HistoryColumns, ShownColumnsHaveTheirCaptionsAndTheOthersNone) {
     }
 }
 
-TEST(HistoryIndexText, TwoDecimalsWithTheLocaleSeparatorAndNothingForNull) {
-    {
-        testing::ScopedDefaultLocale locale(QLocale::c());
+// The grid is Russian whatever locale the host or the program's default is.
+TEST(HistoryTexts, IndexAndDateTheRussianWayInAnyDefaultLocale) {
+    for (const QLocale& host : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::Russian, QLocale::Russia)}) {
+        SCOPED_TRACE(host.name().toStdString());
+        testing::ScopedDefaultLocale locale(host);
         EXPECT_EQ(FDQuery_HExportALL_SGetText(std::nullopt), QString());
-        EXPECT_EQ(FDQuery_HExportALL_SGetText(7.256), QStringLiteral("7.26"));
-        EXPECT_EQ(FDQuery_HExportALL_SGetText(10.0), QStringLiteral("10.00"));
-        EXPECT_EQ(FDQuery_HExportALL_SGetText(-1.0), QStringLiteral("-1.00"));
-        EXPECT_EQ(FDQuery_HExportALL_SGetText(0.0), QStringLiteral("0.00"));
-        EXPECT_EQ(FDQuery_HExportALL_SGetText(12345.5), QStringLiteral("12345.50"));
+        const struct {
+            double index;
+            const char* text;
+        } indexes[] = {{7.256, "7,26"},
+                       {10.0, "10,00"},
+                       {-1.0, "-1,00"},
+                       {0.0, "0,00"},
+                       {12345.5, "12345,50"}};
+        for (const auto& k : indexes) {
+            EXPECT_EQ(FDQuery_HExportALL_SGetText(k.index), QString::fromLatin1(k.text)) << k.index;
+        }
+        const struct {
+            const char* stored;
+            const char* shown;
+        } dates[] = {
+            {"2026-12-13 09:05:07.123", "13.12.2026 09:05:07"},
+            {"2026-12-13", "13.12.2026 00:00:00"},  // midnight is stored without its time
+            {"13 Dec 2026", "13 Dec 2026"},         // not the stored form: as it is
+            {"", ""},
+        };
+        for (const auto& k : dates) {
+            EXPECT_EQ(HistoryDateText(QString::fromLatin1(k.stored)), QString::fromLatin1(k.shown))
+                << k.stored;
+        }
     }
-    testing::ScopedDefaultLocale locale(QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(FDQuery_HExportALL_SGetText(7.256), QStringLiteral("7,26"));
-    EXPECT_EQ(FDQuery_HExportALL_SGetText(12345.5), QStringLiteral("12345,50"));
 }
 
 double days(const QDate& date, const QTime& time) {
@@ -139,6 +158,12 @@ TEST(HistoryDates, DateAndTimeTextsOfTheStoredForm) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatHistoryDate(c.value), QString::fromLatin1(c.date)) << c.value;
         EXPECT_EQ(FormatHistoryTime(c.value), QString::fromLatin1(c.time)) << c.value;
+        const std::optional<QDateTime> read = ParseHistoryDate(QString::fromLatin1(c.date));
+        if (*c.date) {
+            EXPECT_EQ(read, diagnostics::dateTimeFromDays(c.value)) << c.date;
+        } else {
+            EXPECT_FALSE(read);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "fixtures/prefix_builder.h"
 #include "fixtures/qstring_print.h"
 #include "fixtures/recording_dialogs.h"
+#include "fixtures/scoped_default_locale.h"
 #include "fixtures/temp_dir.h"
 #include "stores/item_scores.h"
 #include "stores/report_lines.h"
@@ -363,6 +364,8 @@ TEST_F(Statistics, RowsOutsideTheRunKeepTheirScores) {
 }
 
 TEST_F(Statistics, CoefficientAboveOneIsReportedAndClamped) {
+    // The warning writes the number the Russian way whatever the default locale is.
+    const testing::ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
     // Only a negative weight admitted by a negative limit can push the sum past 1.
     catalog::CleanItemsTable items;
     items.append(item(999, 1));
@@ -372,13 +375,13 @@ TEST_F(Statistics, CoefficientAboveOneIsReportedAndClamped) {
     dm.OpenAndFillData(0, &results, &items);
     auto& rows = dm.FDMemTable_Exp().rows();
     rows[0].K_COUNT = 1;
-    rows[0].K_P = 1;
+    rows[0].K_P = 1.25;
     rows[1].K_COUNT = 1;
-    rows[1].K_P = -0.5;
+    rows[1].K_P = -0.75;
     dm.CopyResData(false);
     EXPECT_EQ(dm.CalcKoeffs(-1), 1);
     EXPECT_EQ(dm.LastCoeff(), 1);
-    EXPECT_EQ(dialogs.warnings, QStringList{" TcExpData_DM.CalcKoeffs -> Result=2 not correct!"});
+    EXPECT_EQ(dialogs.warnings, QStringList{" TcExpData_DM.CalcKoeffs -> Result=2,5 not correct!"});
 }
 
 // ---- The shipped weights ----
@@ -607,6 +610,8 @@ TEST(StatisticsReportLines, FindsTheFirstLineContainingTheText) {
 }
 
 TEST(StatisticsReportLines, IndexTakesThePlaceOfThePlaceholder) {
+    // The interface's decimal comma whatever the default locale; C only when asked.
+    const testing::ScopedDefaultLocale c(QLocale::c());
     const QStringList report{" Очистка не проводилась", " ", " ", " ***", " ", " ----"};
     struct Case {
         double q;
@@ -628,11 +633,14 @@ TEST(StatisticsReportLines, IndexTakesThePlaceOfThePlaceholder) {
           " Индекс очистки:  10.00", " ", " ----"}},
         {-1, QLocale(QLocale::Russian), {" Очистка не проводилась", " ", " ", " ", " ----"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& k : cases) {
         QStringList lines = report;
-        PutCleanIndexLines(lines, c.q, QStringLiteral("хорошее"), c.locale);
-        EXPECT_EQ(lines, c.expected) << c.q;
+        PutCleanIndexLines(lines, k.q, QStringLiteral("хорошее"), k.locale);
+        EXPECT_EQ(lines, k.expected) << k.q;
     }
+    QStringList interface = report;
+    PutCleanIndexLines(interface, 7.5, QStringLiteral("хорошее"));
+    EXPECT_EQ(interface[4], QStringLiteral(" Индекс очистки:  7,50"));
     QStringList noPlaceholder{" Очистка", " "};
     PutCleanIndexLines(noPlaceholder, 7.5, QStringLiteral("хорошее"));
     EXPECT_EQ(noPlaceholder, (QStringList{" Очистка", " "}));

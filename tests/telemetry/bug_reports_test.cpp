@@ -17,6 +17,7 @@
 #include "fixtures/core_application.h"
 #include "fixtures/local_servers.h"
 #include "fixtures/qstring_print.h"
+#include "fixtures/scoped_default_locale.h"
 #include "fixtures/temp_dir.h"
 #include "telemetry/crash_handler.h"
 #include "telemetry/except_message.h"
@@ -68,6 +69,24 @@ TEST(TracePoints, PointsCountTheirUpdatesAndTheLogKeepsTheLoggedOnes) {
     EXPECT_TRUE(lines[2].endsWith(QLatin1String(" - a=2")));
     EXPECT_TRUE(lines[3].endsWith(QLatin1String(" - a=DELETE")));
     EXPECT_FALSE(trace.AddAttachmentItem(QString::fromStdString(dir / "missing"), {}));
+}
+
+// A report's trace points give their time the Russian way, a clock reading without a zone,
+// whatever the default locale is.
+TEST(TracePoints, TheirTextGivesTheTimeTheRussianWay) {
+    const testing::ScopedDefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
+    twTrace trace;
+    trace.SetPt(QStringLiteral("a"), QStringLiteral("1"), false);
+    trace.SetPt(QStringLiteral("a"), QStringLiteral("2"), false);
+    trace.SetPt(QStringLiteral("b"), QStringLiteral("x"), false);
+    const QString text = trace.TracePointsToText(1, QStringLiteral("|"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^wTrace> Pt\\(2\\): a=2\\(\\d\\d:\\d\\d:\\d\\d\\)\\|"
+                                          "wTrace> Pt\\(1\\): b=x\\(\\d\\d:\\d\\d:\\d\\d\\)$"))
+            .match(text)
+            .hasMatch())
+        << text.toStdString();
+    EXPECT_EQ(trace.TracePointsToText(0, QStringLiteral("|")), QStringLiteral("|"));
 }
 
 struct ChildRun {

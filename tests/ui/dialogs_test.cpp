@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/scoped_default_locale.h"
 #include "ui/base/spinner.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -22,16 +23,15 @@ namespace {
 
 using testing::onNextModal;
 
-QString decimals(const char* text) {
-    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
 TEST(ReportDialog, ShowsTheCoefficientWithTwoDecimalsOrNone) {
+    // The Russian way whatever the default locale is.
+    const ::tidora::testing::ScopedDefaultLocale english(
+        QLocale(QLocale::English, QLocale::UnitedStates));
     const struct {
         double coefficient;
         bool shown;
         QString text;
-    } cases[] = {{-1, false, {}}, {0, true, decimals("0.00")}, {7.456, true, decimals("7.46")}};
+    } cases[] = {{-1, false, {}}, {0, true, "0,00"}, {7.456, true, "7,46"}};
     for (const auto& k : cases) {
         TReportCRForm dialog(nullptr);
         dialog.SetReport(k.coefficient, QStringLiteral("строка 1\nстрока 2"));

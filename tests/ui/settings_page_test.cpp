@@ -110,7 +110,9 @@ bool startsWith(const Calls& calls, const Calls& first) {
 }
 
 TEST(SettingsPage, ShowsTheScheduleAndAppliesOneTheHostStarts) {
-    ::tidora::testing::ScopedDefaultLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
+    // The page writes the starts the Russian way whatever the default locale is.
+    ::tidora::testing::ScopedDefaultLocale english(
+        QLocale(QLocale::English, QLocale::UnitedStates));
     PageFixture f(true);
     auto* chk = f.control<QCheckBox>("chk_PlanClear");
     auto* interval = f.control<QSpinBox>("spinBox_PlanInterval");

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "diagnostics/interface_locale.h"
 #include "diagnostics/number_text.h"
 #include "ui/base/caption_prefix.h"
 #include "ui/dialogs/dialog_texts.h"
@@ -76,7 +76,8 @@ void TReportCRForm::SetReport(double coefficient, const QString& text) {
     Memo1_->setPlainText(text);
     const bool shown = coefficient != -1;
     if (shown) {
-        L_koeff_->setText(diagnostics::fixedNumberText(coefficient, 5, 2, QLocale()));
+        L_koeff_->setText(
+            diagnostics::fixedNumberText(coefficient, 5, 2, diagnostics::interfaceLocale()));
     }
     L_1_->setVisible(shown);
     Rect_koeff_->setVisible(shown);

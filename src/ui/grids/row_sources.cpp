@@ -1,9 +1,7 @@
 #include "ui/grids/row_sources.h"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include "diagnostics/date_time.h"
+#include "diagnostics/interface_locale.h"
 #include "stores/grid_texts.h"
 #include "stores/history_database.h"
 #include "stores/history_texts.h"
@@ -12,15 +10,6 @@
 namespace tidora::ui {
 
 namespace {
-
-QString dateTimeText(const QDateTime& moment) {
-    if (!moment.isValid()) {
-        return {};
-    }
-    const QLocale locale;
-    return locale.toString(moment, diagnostics::shortDateFormat(locale) + QLatin1Char(' ') +
-                                       diagnostics::longTimeFormat(locale));
-}
 
 std::vector<GridColumn> columnsOf(stores::GridKind view,
                                   std::initializer_list<const char*> fields) {
@@ -60,7 +49,8 @@ private:
 
 QVariantList fileCells(const stores::FileRow& r) {
     return {QVariant::fromValue<qint64>(r.ID), r.NAME, r.SIZESTR,
-            dateTimeText(diagnostics::dateTimeFromDays(r.DATE)),
+            diagnostics::dateTimeText(diagnostics::dateTimeFromDays(r.DATE),
+                                      diagnostics::interfaceLocale()),
             stores::FDQuery_SELFilesSTATEGetText(r.STATE)};
 }
 
@@ -83,9 +73,7 @@ public:
         const std::vector<stores::HistoryRow>& all = history_.HistoryViewRows();
         for (int64_t i = offset; i < offset + limit && i < static_cast<int64_t>(all.size()); ++i) {
             const stores::HistoryRow& r = all[static_cast<size_t>(i)];
-            QString date = dateTimeText(
-                QDateTime::fromString(r.DT, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
-            rows.push_back({QVariant::fromValue<qint64>(r.NUM), date.isEmpty() ? r.DT : date,
+            rows.push_back({QVariant::fromValue<qint64>(r.NUM), stores::HistoryDateText(r.DT),
                             QVariant::fromValue<qint64>(r.F_COUNT),
                             QVariant::fromValue<qint64>(r.R_COUNT), r.F_SIZESTR, r.ACT_DESC,
                             r.RES_DESC, r.DELAYSTR, r.R_REGIME_DESC,

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "diagnostics/interface_locale.h"
 #include "ui/main_window/window_texts.h"
 
 namespace tidora::ui {
@@ -38,7 +39,7 @@ QString HostTaskText(const std::optional<app::ScheduledTask>& task, const QStrin
     } else {
         QStringList runs;
         for (const QDateTime& run : task->nextRuns) {
-            runs.append(QLocale().toString(run, QLocale::ShortFormat));
+            runs.append(diagnostics::interfaceLocale().toString(run, QLocale::ShortFormat));
         }
         lines.append(text(texts::kPlanNextRuns).arg(runs.join(QStringLiteral(", "))));
     }

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 
+#include "diagnostics/interface_locale.h"
 #include "ui/main_window/services/programs_model.h"
 
 namespace tidora::ui {
@@ -17,7 +18,7 @@ bool ProgramsSortModel::lessThan(const QModelIndex& left, const QModelIndex& rig
     int order = 0;
     if (a.typeId() == QMetaType::QString) {
         static const QCollator collator = [] {
-            QCollator c;
+            QCollator c(diagnostics::interfaceLocale());
             c.setCaseSensitivity(Qt::CaseInsensitive);
             c.setNumericMode(true);
             return c;
