@@ -25,7 +25,7 @@ dpkg-deb --info "$deb" | sed -n '/^ Package:/,$p'
     fail "the file name does not carry the package's version and architecture"
 # dh_shlibdeps found what the programs link; Wine is only recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6core6 libqt6widgets6 libqt6svg6 libsqlite3-0 libcurl4; do
+for library in libc6 libqt6core6 libqt6widgets6 libqt6svg6 libsqlite3-0 libcurl4 libxcb-xfixes0; do
     grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 grep -q wine <<<"$depends" && fail "Depends has wine, which is only recommended"

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ui/base/caption_panel.h"
+#include "ui/base/compositor_watch.h"
 #include "ui/base/frame_grip.h"
 #include "ui/base/window_accessibility.h"
 
@@ -22,6 +23,9 @@ namespace tidora::ui {
 namespace {
 
 constexpr int kCornerGrip = 12;
+// The edge panels of a window without its margin lie over the body's edge: thin enough to leave
+// the caption buttons their clicks.
+constexpr int kInnerGrip = 4;
 constexpr double kBodyRadius = 8;
 constexpr int kStandardCaptionHeight = 42;
 
@@ -52,8 +56,13 @@ TCleanerRForm::TCleanerRForm(QWidget* parent, bool dialog)
     : QWidget(parent, (dialog ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint) {
     InstallWindowAccessibility();
     setAttribute(Qt::WA_TranslucentBackground);
+    const CompositorWatch& compositor = CompositorWatch::instance();
+    composited_ = compositor.composited();
+    connect(&compositor, &CompositorWatch::compositedChanged, this,
+            &TCleanerRForm::followCompositor);
     lyt_Client_ = new QVBoxLayout(this);
-    lyt_Client_->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+    const int m = margin();
+    lyt_Client_->setContentsMargins(m, m, m, m);
     lyt_Client_->setSpacing(0);
     pnl_mvCaption_ = new CaptionPanel(*this);
     pnl_mvCaption_->setFixedHeight(kStandardCaptionHeight);
@@ -111,17 +120,57 @@ void TCleanerRForm::ApplyConstraints() {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         return;
     }
-    setMinimumSize(std::max(FConstraints.MinWidth, 0), std::max(FConstraints.MinHeight, 0));
+    // The limits are the outer bounds'; the window itself is smaller by what it leaves out.
+    const int inset = 2 * inset_;
+    setMinimumSize(std::max(FConstraints.MinWidth - inset, 0),
+                   std::max(FConstraints.MinHeight - inset, 0));
     if (state_.maximized) {
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
-        setMaximumSize(FConstraints.MaxWidth > 0 ? FConstraints.MaxWidth : QWIDGETSIZE_MAX,
-                       FConstraints.MaxHeight > 0 ? FConstraints.MaxHeight : QWIDGETSIZE_MAX);
+        setMaximumSize(
+            FConstraints.MaxWidth > 0 ? FConstraints.MaxWidth - inset : QWIDGETSIZE_MAX,
+            FConstraints.MaxHeight > 0 ? FConstraints.MaxHeight - inset : QWIDGETSIZE_MAX);
     }
 }
 
 void TCleanerRForm::SetBoundsRect(const QRect& bounds) {
-    setGeometry(ConstrainBounds(bounds, FConstraints, state_));
+    setOuterGeometry(ConstrainBounds(bounds, FConstraints, state_));
+}
+
+QRect TCleanerRForm::outerGeometry() const {
+    return geometry().adjusted(-inset_, -inset_, inset_, inset_);
+}
+
+void TCleanerRForm::setOuterGeometry(const QRect& outer) {
+    setGeometry(outer.adjusted(inset_, inset_, -inset_, -inset_));
+}
+
+int TCleanerRForm::margin() const {
+    return state_.maximized || !composited_ ? 0 : kBorderWidth;
+}
+
+int TCleanerRForm::wantedInset() const {
+    return state_.maximized || composited_ ? 0 : kBorderWidth;
+}
+
+void TCleanerRForm::setInset(int inset) {
+    if (inset == inset_) {
+        return;
+    }
+    const QRect outer = outerGeometry();
+    inset_ = inset;
+    ApplyConstraints();
+    setOuterGeometry(outer);
+}
+
+void TCleanerRForm::followCompositor(bool composited) {
+    composited_ = composited;
+    // Before its first show the window is still being sized in outer bounds; it takes its inset
+    // when it shows.
+    if (shownOnce_) {
+        setInset(wantedInset());
+    }
+    applyExpandedLook();
 }
 
 void TCleanerRForm::Expand(bool maxFlag) {
@@ -129,8 +178,10 @@ void TCleanerRForm::Expand(bool maxFlag) {
         return;
     }
     if (maxFlag) {
-        f_ExpandRect = geometry();
+        f_ExpandRect = outerGeometry();
         state_.maximized = true;
+        // The maximized window fills the screen, margin or not.
+        inset_ = 0;
         ApplyConstraints();
         applyExpandedLook();
         showMaximized();
@@ -142,15 +193,16 @@ void TCleanerRForm::Expand(bool maxFlag) {
         state_.maximized = false;
         applyExpandedLook();
         showNormal();
+        inset_ = wantedInset();
         ApplyConstraints();
-        setGeometry(f_ExpandRect);
+        setOuterGeometry(f_ExpandRect);
     }
     updateCaptionButtons();
     emit expandedChanged(state_.maximized);
 }
 
 void TCleanerRForm::applyExpandedLook() {
-    const int m = state_.maximized ? 0 : kBorderWidth;
+    const int m = margin();
     lyt_Client_->setContentsMargins(m + cardInset_, m, m + cardInset_, m + cardInset_);
     placeGrips();
     update();
@@ -177,8 +229,9 @@ void TCleanerRForm::SetResized(bool resizable) {
 
 void TCleanerRForm::SetProportional(bool on) {
     state_.proportFlag = on;
-    if (on && height() > 0) {
-        state_.proportionXY = static_cast<double>(width()) / height();
+    const QRect outer = outerGeometry();
+    if (on && outer.height() > 0) {
+        state_.proportionXY = static_cast<double>(outer.width()) / outer.height();
     }
 }
 
@@ -215,7 +268,7 @@ void TCleanerRForm::beginFrameDrag(int panel, QPoint globalPos) {
                               : !state_.proportFlag && handle->startSystemResize(edgesOf(panel)));
     if (!bySystem) {
         FConstraints.ResizeRegime = panel;
-        drag_ = ManualDrag{panel, globalPos, geometry()};
+        drag_ = ManualDrag{panel, globalPos, outerGeometry()};
     }
 }
 
@@ -225,12 +278,12 @@ void TCleanerRForm::continueFrameDrag(QPoint globalPos) {
     }
     const QPoint delta = globalPos - drag_->startMouse;
     if (drag_->panel == 0) {
-        move(drag_->startBounds.topLeft() + delta);
+        setOuterGeometry(drag_->startBounds.translated(delta));
         return;
     }
     const QRect wanted = DragFrameBounds(drag_->startBounds, delta, drag_->panel);
     const QRect constrained = ConstrainBounds(wanted, FConstraints, state_);
-    setGeometry(KeepOppositeEdges(constrained, drag_->startBounds, drag_->panel));
+    setOuterGeometry(KeepOppositeEdges(constrained, drag_->startBounds, drag_->panel));
 }
 
 void TCleanerRForm::endFrameDrag() {
@@ -241,7 +294,7 @@ void TCleanerRForm::endFrameDrag() {
 void TCleanerRForm::placeGrips() {
     const int w = width();
     const int h = height();
-    const int b = kBorderWidth;
+    const int b = margin() > 0 ? kBorderWidth : kInnerGrip;
     const int c = kCornerGrip;
     const QRect places[8] = {
         {0, 0, c, c},
@@ -264,9 +317,10 @@ void TCleanerRForm::placeGrips() {
 void TCleanerRForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const int m = state_.maximized ? 0 : kBorderWidth;
+    // Without the margin the body fills the window, square: its corners would show black.
+    const int m = margin();
     const QRectF body = QRectF(rect()).adjusted(m, m, -m, -m);
-    const double radius = state_.maximized ? 0 : kBodyRadius;
+    const double radius = m > 0 ? kBodyRadius : 0;
     // The glow: a dark halo fading outwards over the margin.
     p.setPen(Qt::NoPen);
     for (int i = m; i >= 1; --i) {
@@ -298,13 +352,15 @@ void TCleanerRForm::resizeEvent(QResizeEvent* event) {
 
 void TCleanerRForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    setInset(wantedInset());
     if (!shownOnce_) {
         shownOnce_ = true;
         if (AlignOwnerFlag) {
             AlignFromOwner(0);
         }
-        if (height() > 0 && !state_.proportFlag) {
-            state_.proportionXY = static_cast<double>(width()) / height();
+        const QRect outer = outerGeometry();
+        if (outer.height() > 0 && !state_.proportFlag) {
+            state_.proportionXY = static_cast<double>(outer.width()) / outer.height();
         }
     }
     placeGrips();
@@ -318,9 +374,11 @@ void TCleanerRForm::changeEvent(QEvent* event) {
         const bool minimized = windowState() & Qt::WindowMinimized;
         if (!minimized && maximized != state_.maximized) {
             if (maximized) {
-                f_ExpandRect = normalGeometry();
+                f_ExpandRect = normalGeometry().adjusted(-inset_, -inset_, inset_, inset_);
             }
             state_.maximized = maximized;
+            // The window system placed the window itself: it keeps that place.
+            inset_ = wantedInset();
             ApplyConstraints();
             applyExpandedLook();
             emit expandedChanged(maximized);

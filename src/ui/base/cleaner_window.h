@@ -16,9 +16,14 @@ class CaptionPanel;
 class FrameGrip;
 
 // The program's window base: a borderless translucent window that paints its own rounded body
-// with a glow, a caption band by which it is moved, its own caption buttons and eight edge
-// panels by which it is resized, within its size constraints. Moving and resizing go through the
-// window system where it offers them, otherwise through our own drag arithmetic.
+// with a glow, a caption band by which it is moved, its own caption buttons and eight edge panels
+// by which it is resized, within its size constraints. Moving and resizing go through the window
+// system where it offers them, otherwise through our own drag arithmetic.
+//
+// Sizes and bounds given to the window (constraints, SetBoundsRect) include the glow's margin.
+// While no compositing manager runs, the X server would show that translucent margin black: the
+// shown window is then the opaque body alone, smaller by the margin on every side, so that the body
+// keeps its size and place; it follows the compositing manager as it starts and stops.
 class TCleanerRForm : public QWidget {
     Q_OBJECT
 
@@ -58,6 +63,8 @@ public:
     void SetProportional(bool on);
     // The bounds remembered for restore.
     QRect ExpandRect() const { return f_ExpandRect; }
+    // The window's bounds with the glow's margin, also while it goes without it.
+    QRect outerGeometry() const;
 
     // Centre over the parent window (aSign not 1 and a parent present) or over the screen.
     void AlignFromOwner(int aSign);
@@ -90,6 +97,13 @@ private:
     void updateCaptionButtons();
     void applyExpandedLook();
     QRect screenArea() const;
+    // The glow's margin the window shows now, and the one it leaves out.
+    int margin() const;
+    int wantedInset() const;
+    // Moves the window's edges to the inset within the same outer bounds, limits included.
+    void setInset(int inset);
+    void setOuterGeometry(const QRect& outer);
+    void followCompositor(bool composited);
 
     QVBoxLayout* lyt_Client_ = nullptr;
     CaptionPanel* pnl_mvCaption_ = nullptr;
@@ -103,6 +117,9 @@ private:
     bool AlignOwnerFlag = false;
     bool oneDispAlignFlag = false;
     bool shownOnce_ = false;
+    bool composited_ = true;
+    // How far the window lies inside its outer bounds on every side.
+    int inset_ = 0;
     int cardInset_ = 0;
     std::optional<ManualDrag> drag_;
 };

@@ -118,7 +118,7 @@ void TMessageCRForm::SetButtons(int buttons, Button safe, Button onCancel) {
 }
 
 int TMessageCRForm::FittingHeight() const {
-    const double wrapWidth = width() - 2 * kBorderWidth - 2 * kMemoMargin - 40;
+    const double wrapWidth = outerGeometry().width() - 2 * kBorderWidth - 2 * kMemoMargin - 40;
     const QSizeF text = h_getMultiLineWH(Memo1_->toPlainText(), Memo1_->font(), wrapWidth);
     const int frame =
         2 * Memo1_->frameWidth() + 2 * static_cast<int>(Memo1_->document()->documentMargin());
@@ -132,9 +132,9 @@ void TMessageCRForm::SetDialogHeight(int height) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         limit = std::min(height, screen->availableGeometry().height());
     }
-    Constraints().Setdata(400, 0, limit, 0);
+    // Fixed through the constraints, which also hold while the window goes without its margin.
+    Constraints().Setdata(400, 0, limit, limit);
     ApplyConstraints();
-    setFixedHeight(limit);
 }
 
 void TMessageCRForm::showEvent(QShowEvent* event) {

@@ -23,9 +23,11 @@ TProgressCRForm::TProgressCRForm(QWidget* parent) : TCleanerRForm(parent, false)
     MinMaxBtnsVisible(false);
     UseCardClient();
     SetResized(false);
-    Constraints().Setdata(400, 0, 230, 0);
+    // Fixed through the constraints, which also hold while the window goes without its margin.
+    const int width = 642 + 2 * kBorderWidth;
+    const int height = 230 + 2 * kBorderWidth;
+    Constraints().Setdata(width, width, height, height);
     ApplyConstraints();
-    setFixedSize(642 + 2 * kBorderWidth, 230 + 2 * kBorderWidth);
     setCaption(CaptionLeftPart() + QString::fromUtf16(texts::kRunningOperation));
 
     auto* layout = new QVBoxLayout(clientPanel());
