@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every target installs what is missing first (scripts/install-deps is quiet when all is there).
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -11,7 +14,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= OFF
 BENCH_FILES  ?= 100000
 
-.PHONY: all deps build run test bench screenshots install deb sanitize fuzz demo-prefix format clean
+.PHONY: all deps build run test bench screenshots install deb licences sanitize fuzz demo-prefix format clean
 
 all: build
 
@@ -57,6 +60,11 @@ install: build
 
 # The Debian package tidora_<version>_<arch>.deb in $(BUILD)/deb, then its checks: its files,
 # installed into a scratch root and run, lintian, appstreamcli and desktop-file-validate.
+# Checks that every file says its copyright and licence, in the file or in .reuse/dep5.
+licences:
+	@WITH_REUSE=1 scripts/install-deps
+	@reuse lint
+
 deb: $(BUILD)/CMakeCache.txt
 	@WITH_DEB=1 scripts/install-deps
 	@JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the benchmark scripts with BUILD_DIR [FILES]: the tools, and a work folder that goes
 # away at the end; the programs' settings, working databases and the host trash stay inside it.
 build=$1

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Times tidora-cli's analysis and cleaning of a generated temp tree against find(1) on an
 # identical copy, and shows the analysis's peak memory for the full tree and a tenth of it, and with
 # every row found in its JSON output.

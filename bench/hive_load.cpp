@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-bench-hive-load [--prefix DIR]: how long loading a prefix's registry hives takes,
 // against only reading their bytes. Best of several runs, so that the file cache is warm for both.
 #include <fcntl.h>

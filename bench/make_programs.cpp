@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a fresh fixture prefix with COUNT installed programs, each with an uninstall entry whose
 // DisplayIcon names a PE file of its own with two icon pictures (16 and 48 pixels, so every
 // icon is scaled), for timing tidora-cli programs (bench/programs_list.sh).

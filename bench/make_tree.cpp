@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a tree of junk files for the cleaning benchmark: COUNT files of mixed sizes in nested
 // folders, the same tree for the same arguments.
 #include <sys/stat.h>

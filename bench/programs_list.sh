@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Times tidora-cli programs on a generated prefix with COUNT installed programs, each with an icon
 # of its own: the first run after the prefix was written and a second one right after.
 set -euo pipefail

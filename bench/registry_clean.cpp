@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-bench-registry-clean: the cleaning of 500 stale App Paths entries in a system.reg of a
 // fresh prefix's size (about 1.7 MB), against the analysis that finds them: how many times a
 // hive file is written while the item cleans (the goal: once per touched hive), and the time of

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The window's two benchmarks, on the offscreen platform:
 # - start to main window shown on the demo prefix (goal: under 0.5 s), the median of 7 starts;
 # - the programs tab filled with 300 programs (their icons read) and shown, from the click on its

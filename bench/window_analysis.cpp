@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Analyses a prefix through the window, as a user does: starts the program on the offscreen
 // platform, ticks exactly the listed categories, presses "Анализ", closes the report when it
 // comes, and ends. Prints the pass's own duration as the engine measures it ("analysis_ms=N"),

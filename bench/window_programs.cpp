@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the program as `tidora` does, on the offscreen platform, opens the services section on
 // its programs tab and prints how long it took from that click until the grid showed the whole
 // list ("programs_ms=N rows=R"), then ends.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the program as `tidora` does, on the offscreen platform, and prints when its main window
 // first painted itself, as nanoseconds of the realtime clock ("shown_at=N"), then ends. The
 // caller takes the time before starting it: the difference is start to window shown.

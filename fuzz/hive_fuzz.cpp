@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parses any text as a Wine registry file. What parses must serialize back unchanged, answer every
 // query, and, after a few changes, serialize to a text that parses to the same keys and values.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads any bytes as an icon file (.ico or a PE file's icon groups). A picture, when there is
 // one, has a sane size and exactly its pixels, or is a PNG stream handed on whole.
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Settings files come from disk and may hold anything: parsing never crashes, and what it keeps
 // is written so that reading it again gives the same settings.
 #include <cstddef>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parses any bytes as a registry file for regedit, as restore reads a backup. What parses must
 // write back to a file that parses to the same keys and values, and that file again to itself.
 #include <cstdint>

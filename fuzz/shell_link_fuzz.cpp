@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads any bytes as a shell link. Whether there is a target must not depend on the code page,
 // a target is valid UTF-8, and a plain ASCII target reads the same in every code page.
 #include <cstdint>

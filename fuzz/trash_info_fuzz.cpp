@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Trash info files and the directorysizes file come from disk and may hold anything: parsing never
 // crashes, and what it accepts is what the rest of the program relies on.
 #include <cstddef>

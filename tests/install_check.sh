@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a temporary prefix and checks that the programs, the menu entry, the
 # icon, the metainfo, the manual pages and the completion arrive where a desktop, man and bash
 # find them.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # With nothing configured, a start of the program and a cleaning open no network socket: every
 # socket the process tree makes is recorded by strace, and only local ones (AF_UNIX, netlink)
 # may appear. usage: no_network_check.sh START_AND_CLEAN DEMO_PREFIX_TOOL

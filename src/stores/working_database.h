@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Threads. The module keeps one SQLite connection and one std::recursive_mutex. Every public

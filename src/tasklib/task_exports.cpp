@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The task library's exports: one task per name on the host's scheduler, a systemd user timer
 // where the user's instance answers, else a crontab entry.
 #include <QDateTime>

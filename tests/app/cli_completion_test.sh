@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The bash completion of tidora-cli, called as bash calls it on Tab, against the built tool and a
 # demo prefix after a cleaning (so with a registry backup). What it should offer comes from the
 # tool itself: its help for commands and options, its JSON for IDs, backups, keys and names.

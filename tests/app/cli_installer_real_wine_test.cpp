@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-cli's programs and uninstall against a Windows Installer package that the test builds
 // with wixl and installs with Wine's msiexec, as a user would. Needs Wine and wixl (CI installs
 // both); skips where either is absent. The cases share one prefix: ctest runs the suite as one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What tidora-cli writes into the registry, checked by what real Wine loads and saves again: the
 // records of autorun entries switched off, a restore into the roots Wine treats apart, and a
 // fresh prefix, which holds no registry junk. Needs Wine; skips without it. The cases share one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-cli's programs, uninstall and autorun against a prefix that real Wine made, with the
 // Windows test programs run under wine as a user would run them. Needs Wine and mingw-w64 (CI
 // installs both); skips where either is absent. The cases share one prefix: ctest runs the

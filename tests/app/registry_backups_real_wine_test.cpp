@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Registry backups against a prefix that real Wine made: junk planted by Wine's own regedit
 // across the registry items is cleaned, then put back by tidora-cli restore and, apart, by
 // Wine's regedit /s; Wine's reg export of the touched keys must then equal the export taken

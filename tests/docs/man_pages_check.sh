@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The manual pages format without a warning and describe every command, option and exit code
 # that the programs' own help lists.
 # usage: man_pages_check.sh MAN1_DIR TIDORA TIDORA_CLI (pages as NAME.1 or NAME.1.gz)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidora team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks a built tidora .deb: its fields and exact file list, then installs it with dpkg into a
 # scratch root (dpkg --root: the files land as dpkg puts them on a system, and run against this
 # machine's libraries) and runs what it installed: the programs finding their task library, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks the prefix machine against a prefix that real Wine made. Needs Wine (CI installs it);
 // skips where it is absent.
 #include <pwd.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fixtures/qstring_print.h"
 #include "services/icon_reference.h"
 #include "services/installer_product.h"

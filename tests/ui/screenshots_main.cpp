@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-screenshots --prefix DIR --out DIR [--suffix TEXT] [--scheduled]: starts the program on
 // the prefix on the offscreen platform, analyses and cleans it through the window's own buttons,
 // and saves every section and dialog as it shows them into DIR/<name><suffix>.png; the schedule

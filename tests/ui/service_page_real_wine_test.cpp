@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The services page uninstalling programs that real Wine installed, with the Windows test
 // programs as their uninstallers. Needs Wine and mingw-w64; skips where either is absent. The
 // cases share one prefix: ctest runs the suite as one test, since wineboot --init takes seconds.

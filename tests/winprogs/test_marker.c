@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* An autorun entry's program: appends its argument as a line to C:\markers\runs.txt, so a test
  * sees which entries the system started. */
 #include <windows.h>

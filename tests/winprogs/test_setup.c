@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Installs the test application the way a real installer does: its files under Program Files and
  * an uninstall entry that names its icon, version, size and uninstaller. */
 #include <windows.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* Removes what test_setup installed: the application's file, then its uninstall entry. With
  * /keep it behaves as an uninstaller the user cancelled: it ends and removes nothing. It says
  * when it has started by the file C:\markers\uninstalling. With /hang it is a hung uninstaller:

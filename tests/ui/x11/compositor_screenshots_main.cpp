@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidora team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tidora-compositor-screenshots --prefix DIR --out DIR: starts the program on the prefix on an X
 // server of its own (Xvfb, Qt's xcb platform), opens a message dialog over the main window and
 // saves the whole screen as the X server shows it, first without a compositing manager
