@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "fixtures/temp_dir.h"
 #include "fixtures/qstring_print.h"
+#include "fixtures/temp_dir.h"
 
 namespace tidora::frame {
 namespace {

@@ -8,8 +8,8 @@
 #include <array>
 #include <climits>
 
-#include "frame/settings_store.h"
 #include "fixtures/qstring_print.h"
+#include "frame/settings_store.h"
 
 namespace tidora::frame {
 namespace {
