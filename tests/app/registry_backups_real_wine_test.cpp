@@ -138,6 +138,18 @@ protected:
         }
         return {};
     }
+    // Wine reads the key from the hive on disk. A query that fails is asked once more of a new
+    // server, which reads the unchanged file again: a hive Wine cannot read fails both times,
+    // while a fault of Wine's own that a new server does not repeat (seen once in a CI run, on a
+    // loaded machine) is shown in the log and does not fail the case.
+    static bool wineReads(const std::string& key) {
+        const std::string query = "wine reg query '" + key + "'";
+        if (wine_->run(query) == 0) {
+            return true;
+        }
+        wine_->run("wineserver -k");
+        return wine_->run("wineserver -w") == 0 && wine_->run(query) == 0;
+    }
     static std::string hives() {
         return testing::readFile(wine_->dir() + "/system.reg") +
                testing::readFile(wine_->dir() + "/user.reg");
@@ -209,11 +221,8 @@ TEST_F(RegistryBackupsOnRealWine, AKilledCleaningLeavesWholeHivesAndNoHalfBackup
         waitpid(pid, &status, 0);
 
         const bool changed = hives() != planted;
-        // Wine reads both hives: a query of each answers.
-        EXPECT_EQ(wine_->run("wine reg query 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion'"),
-                  0);
-        EXPECT_EQ(wine_->run("wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion'"),
-                  0);
+        EXPECT_TRUE(wineReads("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion"));
+        EXPECT_TRUE(wineReads("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion"));
         ASSERT_EQ(wine_->run("wineserver -w"), 0);
         const std::vector<std::string> names = backupNames();
         if (names.size() > before) {
