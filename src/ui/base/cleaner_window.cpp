@@ -141,7 +141,11 @@ void TCleanerRForm::SetBoundsRect(const QRect& bounds) {
 }
 
 QRect TCleanerRForm::outerGeometry() const {
-    return geometry().adjusted(-inset_, -inset_, inset_, inset_);
+    return outerOf(geometry());
+}
+
+QRect TCleanerRForm::outerOf(const QRect& shown) const {
+    return shown.adjusted(-inset_, -inset_, inset_, inset_);
 }
 
 void TCleanerRForm::setOuterGeometry(const QRect& outer) {
@@ -377,7 +381,7 @@ void TCleanerRForm::changeEvent(QEvent* event) {
         const bool minimized = windowState() & Qt::WindowMinimized;
         if (!minimized && maximized != state_.maximized) {
             if (maximized) {
-                f_ExpandRect = normalGeometry().adjusted(-inset_, -inset_, inset_, inset_);
+                f_ExpandRect = outerOf(normalGeometry());
             }
             state_.maximized = maximized;
             // The window system placed the window itself: it keeps that place.

@@ -106,6 +106,8 @@ private:
     // Moves the window's edges to the inset within the same outer bounds, limits included.
     void setInset(int inset);
     void setOuterGeometry(const QRect& outer);
+    // The outer bounds of bounds the window is shown in.
+    QRect outerOf(const QRect& shown) const;
     void followCompositor(bool composited);
 
     QVBoxLayout* lyt_Client_ = nullptr;
