@@ -189,6 +189,10 @@ void addStarts(const QTimeZone& zone, qint64 wall, MinuteStarts what, std::set<q
 
 }  // namespace
 
+bool validCronTimes(const QString& times) {
+    return parseLine(times).has_value();
+}
+
 std::optional<std::vector<QDateTime>> cronStarts(const QStringList& times, const QDateTime& after,
                                                  int count) {
     std::vector<CronLine> lines;

@@ -11,6 +11,9 @@
 
 namespace tidora::tasklib {
 
+// Whether the five time fields of a crontab line ("m h dom mon dow") are cron's.
+bool validCronTimes(const QString& times);
+
 // The first count starts after the moment that cron makes of crontab lines' five time fields
 // ("m h dom mon dow"), local time, looking eight years ahead. Cron's own rules: '*', numbers,
 // ranges, steps ("*/2", "1-9/2") and lists, three-letter names of months and weekdays; 0 and 7
