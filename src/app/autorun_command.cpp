@@ -7,6 +7,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "app/terminal_text.h"
 #include "frame/service_info.h"
 #include "helpers/reg_paths.h"
 #include "services/run_viewer.h"
@@ -67,16 +68,15 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
             for (const RunRow& r : table.rows) {
                 rows.append(rowJson(r));
             }
-            io.out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), rows}})
-                          .toJson()
-                          .toStdString();
+            io.out << terminalJson(QJsonDocument(QJsonObject{{QStringLiteral("entries"), rows}}));
             return kExitDone;
         }
         for (const RunRow& r : table.rows) {
-            io.out << QStringLiteral("%1  %2  %3  %4  %5  [%6, %7]\n")
-                          .arg(r.A_STR, r.NAME, r.CAPTION, r.PUBLISHER, r.FILE_NAME, keyPath(r),
-                               wayName(r.WAY))
-                          .toStdString();
+            io.out << terminalText(QStringLiteral("%1  %2  %3  %4  %5  [%6, %7]")
+                                       .arg(r.A_STR, r.NAME, r.CAPTION, r.PUBLISHER, r.FILE_NAME,
+                                            keyPath(r), wayName(r.WAY)))
+                          .toStdString()
+                   << '\n';
         }
         return kExitDone;
     }
@@ -90,34 +90,36 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
         }
     }
     if (matches.size() > 1) {
-        io.err << "tidora-cli: more than one entry is named '" << name.toStdString()
+        io.err << "tidora-cli: more than one entry is named '" << terminalText(name).toStdString()
                << "'; name it with its key:\n";
         for (const RunRow* r : matches) {
-            io.err << "  " << (keyPath(*r) + QLatin1Char('\\') + r->NAME).toStdString() << '\n';
+            io.err << "  " << terminalText(keyPath(*r) + QLatin1Char('\\') + r->NAME).toStdString()
+                   << '\n';
         }
         return kExitFailed;
     }
     if (matches.empty()) {
-        io.err << "tidora-cli: no autorun entry is named '" << name.toStdString()
+        io.err << "tidora-cli: no autorun entry is named '" << terminalText(name).toStdString()
                << "' (see tidora-cli autorun)\n";
         return kExitFailed;
     }
     const RunRow row = *matches[0];
     if (row.ACTIVE != off) {
-        io.out << row.NAME.toStdString() << ": already " << (off ? "off" : "on") << '\n';
+        io.out << terminalText(row.NAME).toStdString() << ": already " << (off ? "off" : "on")
+               << '\n';
         return kExitDone;
     }
     const int32_t status = viewer.MoveTo(static_cast<int32_t>(row.ID), off);
     if (status < 0) {
-        io.err << "tidora-cli: " << row.NAME.toStdString() << ": "
+        io.err << "tidora-cli: " << terminalText(row.NAME).toStdString() << ": "
                << services::MoveStatusText(status).toStdString() << " (" << status << ")";
         if (!viewer.LastMoveError().isEmpty()) {
-            io.err << ": " << viewer.LastMoveError().toStdString();
+            io.err << ": " << terminalText(viewer.LastMoveError()).toStdString();
         }
         io.err << '\n';
         return kExitFailed;
     }
-    io.out << row.NAME.toStdString() << ": " << (off ? "off" : "on") << " (by "
+    io.out << terminalText(row.NAME).toStdString() << ": " << (off ? "off" : "on") << " (by "
            << wayName(row.WAY).toStdString() << ")\n";
     return kExitDone;
 }

@@ -12,6 +12,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "app/terminal_text.h"
 #include "helpers/display_text.h"
 #include "platform/reg_file.h"
 #include "stores/history_database.h"
@@ -124,19 +125,19 @@ int runBackups(const CliArguments& args, const CliIo& io) {
         for (const BackupLine& line : lines) {
             list.append(lineJson(line));
         }
-        io.out << QJsonDocument(QJsonObject{{QStringLiteral("folder"), backups.Folder()},
-                                            {QStringLiteral("backups"), list}})
-                      .toJson()
-                      .toStdString();
+        io.out << terminalJson(QJsonDocument(QJsonObject{
+            {QStringLiteral("folder"), backups.Folder()}, {QStringLiteral("backups"), list}}));
         return kExitDone;
     }
     if (lines.empty()) {
-        io.out << "No registry backups in " << backups.Folder().toStdString() << ".\n";
+        io.out << "No registry backups in " << terminalText(backups.Folder()).toStdString()
+               << ".\n";
         return kExitDone;
     }
-    io.out << "Registry backups in " << backups.Folder().toStdString() << ", oldest first:\n";
+    io.out << "Registry backups in " << terminalText(backups.Folder()).toStdString()
+           << ", oldest first:\n";
     for (const BackupLine& line : lines) {
-        io.out << lineText(line).toStdString() << '\n';
+        io.out << terminalText(lineText(line)).toStdString() << '\n';
     }
     return kExitDone;
 }

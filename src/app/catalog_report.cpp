@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "app/item_class_name.h"
+#include "app/terminal_text.h"
 #include "catalog/catalog_items.h"
 #include "catalog/catalog_texts.h"
 #include "catalog/clean_items_table.h"
@@ -171,14 +172,14 @@ void writeText(const std::vector<ItemReport>& items, std::ostream& out) {
             << " by default, regimes "
             << (regimes.isEmpty() ? QStringLiteral("none") : regimes.join(u',')).toStdString();
         if (p.TYPE == 1) {
-            out << ", mask " << item.mask.toStdString();
+            out << ", mask " << terminalText(item.mask).toStdString();
         }
         out << '\n';
         if (p.TYPE == 3 && item.offered) {
             out << "  works without a search definition\n";
         }
         for (const ReportEntry& e : item.entries) {
-            out << "  " << entryLine(e).toStdString() << '\n';
+            out << "  " << terminalText(entryLine(e)).toStdString() << '\n';
         }
         if (!item.offered) {
             out << "  not offered: " << item.notOfferedReason.toStdString() << '\n';
@@ -229,7 +230,7 @@ void writeJson(const std::vector<ItemReport>& items, std::ostream& out) {
                                                 {QStringLiteral("arch"), os.OSArchText}}},
         {QStringLiteral("items"), itemsJson},
     };
-    out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    out << terminalJson(QJsonDocument(root));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/json_rows_output.h"
 #include "app/run_progress.h"
 #include "app/run_report.h"
+#include "app/terminal_text.h"
 #include "catalog/catalog_items.h"
 #include "catalog/catalog_texts.h"
 #include "engine/clean_group.h"
@@ -69,7 +70,7 @@ void drawProgress(const TwProgressRecord& p, std::ostream& err) {
     if (line.size() > 118) {
         line = line.left(117) + QChar(0x2026);
     }
-    err << "\r\033[K" << line.toStdString() << std::flush;
+    err << "\r\033[K" << terminalText(line).toStdString() << std::flush;
 }
 
 // Hands the rows an item found (and their outcomes) to add, in the order they were found; a
@@ -326,9 +327,11 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         });
     } else {
         out << (QStringLiteral(" Режим: ") + regimeName + QLatin1Char('\n')).toStdString();
-        out << lines.join(QLatin1Char('\n')).toStdString() << '\n';
+        for (const QString& line : lines) {
+            out << terminalText(line).toStdString() << '\n';
+        }
         if (!notRecorded.isEmpty()) {
-            out << HistoryNotRecordedLine(notRecorded).toStdString() << '\n';
+            out << terminalText(HistoryNotRecordedLine(notRecorded)).toStdString() << '\n';
         }
     }
     const int64_t failed = FailedEntries(group, runFlag);
@@ -338,7 +341,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     // The deletions happened; a cleaning the history lacks is the worse surprise later.
     if (!notRecorded.isEmpty()) {
         err << "tidora-cli: the cleaning was not recorded in the history: "
-            << notRecorded.toStdString() << '\n';
+            << terminalText(notRecorded).toStdString() << '\n';
         return kExitNotRecorded;
     }
     return failed > 0 ? kExitIncomplete : kExitDone;

@@ -3,6 +3,7 @@
 
 #include "app/cli_session.h"
 
+#include "app/terminal_text.h"
 #include "platform/winepfx/prefix_location.h"
 
 namespace tidora::app {
@@ -13,7 +14,7 @@ std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefixMachine(
     auto machine = platform::winepfx::WinePrefixMachine::open(
         platform::winepfx::choosePrefixDir(prefix), &error);
     if (!machine) {
-        err << program << ": " << error << '\n';
+        err << program << ": " << terminalText(error) << '\n';
     }
     return machine;
 }

@@ -3,11 +3,13 @@
 
 #include "app/headless_dialogs.h"
 
+#include "app/terminal_text.h"
+
 namespace tidora::app {
 
 namespace {
 std::string oneLine(const QString& text) {
-    return text.simplified().toStdString();
+    return terminalText(text.simplified()).toStdString();
 }
 }  // namespace
 

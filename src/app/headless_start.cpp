@@ -12,6 +12,7 @@
 #include "app/cli_command.h"
 #include "app/headless_dialogs.h"
 #include "app/run_report.h"
+#include "app/terminal_text.h"
 #include "engine/clean_group.h"
 #include "frame/app_environment.h"
 
@@ -44,7 +45,10 @@ public:
     }
     void ShowResultReport(double, const QString& text) override {
         reported_ = true;
-        std::cout << text.toStdString() << std::endl;
+        for (const QString& line : text.split(u'\n')) {
+            std::cout << terminalText(line).toStdString() << '\n';
+        }
+        std::cout << std::flush;
     }
     void ViewsRefreshed() override {}
     void BringToFront() override {}
@@ -65,7 +69,7 @@ private:
             const QString& notRecorded = controller_.HistoryFailure();
             if (!notRecorded.isEmpty()) {
                 std::cerr << "tidora: the cleaning was not recorded in the history: "
-                          << notRecorded.toStdString() << std::endl;
+                          << terminalText(notRecorded).toStdString() << std::endl;
             }
             exitCode_ = !notRecorded.isEmpty() ? kExitNotRecorded
                         : failed > 0           ? kExitIncomplete

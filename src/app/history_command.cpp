@@ -12,6 +12,7 @@
 
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "app/terminal_text.h"
 #include "helpers/display_text.h"
 #include "stores/history_database.h"
 #include "stores/history_texts.h"
@@ -59,7 +60,7 @@ void writeText(const std::vector<stores::HistoryRow>& rows, std::ostream& out) {
                         .arg(stores::FDQuery_HExportALL_SGetText(r.ALL_S),
                              stores::GetCleanGradeText(*r.ALL_S));
         }
-        out << line.toStdString() << '\n';
+        out << terminalText(line).toStdString() << '\n';
     }
 }
 
@@ -98,9 +99,7 @@ int runHistory(const CliArguments& args, const CliIo& io) {
         for (const stores::HistoryRow& r : rows) {
             entries.append(rowJson(r));
         }
-        io.out << QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}})
-                      .toJson()
-                      .toStdString();
+        io.out << terminalJson(QJsonDocument(QJsonObject{{QStringLiteral("entries"), entries}}));
     } else {
         writeText(rows, io.out);
     }

@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QJsonArray>
 
+#include "app/terminal_text.h"
+
 namespace tidora::app {
 namespace {
 
@@ -42,7 +44,7 @@ private:
             return;
         }
         // "[\n" + elements (each line indented by 4, ",\n" between them) + "\n]\n"
-        const QByteArray text = QJsonDocument(chunk_).toJson(QJsonDocument::Indented);
+        const QByteArray text = terminalJson(QJsonDocument(chunk_).toJson(QJsonDocument::Indented));
         chunk_ = QJsonArray();
         const QByteArrayView elements = QByteArrayView(text).sliced(2, text.size() - 5);
         if (any_) {
@@ -80,7 +82,7 @@ bool startsLine(const QByteArray& text, qsizetype pos, qsizetype& indent) {
 
 void WriteJsonWithRows(std::ostream& out, const QJsonDocument& document,
                        const std::function<void(size_t n, const JsonRowSink& add)>& fillRows) {
-    const QByteArray text = document.toJson(QJsonDocument::Indented);
+    const QByteArray text = terminalJson(document.toJson(QJsonDocument::Indented));
     qsizetype written = 0;
     size_t n = 0;
     for (qsizetype pos = text.indexOf(kRowsKey); pos >= 0; pos = text.indexOf(kRowsKey, pos + 1)) {

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <string>
 
+#include "app/terminal_text.h"
 #include "frame/user_data_folder.h"
 #include "platform/windows_version_code.h"
 
@@ -63,14 +64,15 @@ const char* driveTypeText(DriveType type) {
 }
 
 void line(std::ostream& out, const std::string& label, const std::string& value) {
-    out << "  " << std::left << std::setw(22) << (label + ":") << ' ' << value << '\n';
+    out << "  " << std::left << std::setw(22) << (label + ":") << ' ' << terminalText(value)
+        << '\n';
 }
 
 }  // namespace
 
 void writeMachineReport(const platform::Machine& machine, std::ostream& out) {
     const platform::WindowsVersion version = machine.windowsVersion();
-    out << "Machine: " << machine.description() << '\n';
+    out << "Machine: " << terminalText(machine.description()) << '\n';
     line(out, "Windows",
          version.productName + " " + std::to_string(version.major) + "." +
              std::to_string(version.minor) + "." + std::to_string(version.build));

@@ -7,6 +7,7 @@
 
 #include "app/cli_commands.h"
 #include "app/program_list_load.h"
+#include "app/terminal_text.h"
 #include "diagnostics/date_time.h"
 #include "services/program_reg_values.h"
 #include "stores/program_rows.h"
@@ -56,10 +57,8 @@ int runPrograms(const CliArguments& args, const CliIo& io) {
                 {QStringLiteral("icon"), QString::fromLatin1(r.ProgIco.toBase64())},
             });
         }
-        io.out << QJsonDocument(QJsonObject{{QStringLiteral("programs"), list},
-                                            {QStringLiteral("seconds"), programs->seconds}})
-                      .toJson()
-                      .toStdString();
+        io.out << terminalJson(QJsonDocument(QJsonObject{
+            {QStringLiteral("programs"), list}, {QStringLiteral("seconds"), programs->seconds}}));
         return kExitDone;
     }
     io.out << QStringLiteral("Установленные программы: %1\n").arg(rows.size()).toStdString();
@@ -74,7 +73,7 @@ int runPrograms(const CliArguments& args, const CliIo& io) {
         line += QStringLiteral(", %1, %2, значок: %3")
                     .arg(r.ProgSizeStr, r.ProgInstallDate,
                          r.ProgIcoSign == 1 ? QStringLiteral("свой") : QStringLiteral("общий"));
-        io.out << line.toStdString() << '\n';
+        io.out << terminalText(line).toStdString() << '\n';
     }
     return kExitDone;
 }

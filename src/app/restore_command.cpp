@@ -6,6 +6,7 @@
 #include "app/backup_restore.h"
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "app/terminal_text.h"
 
 namespace tidora::app {
 
@@ -13,9 +14,10 @@ namespace {
 
 std::string shown(const helpers::RestoredEntry& e) {
     if (!e.isValue) {
-        return e.key;
+        return terminalText(e.key);
     }
-    return e.key + ": " + (e.value.empty() ? std::string("(default value)") : '"' + e.value + '"');
+    return terminalText(e.key + ": " +
+                        (e.value.empty() ? std::string("(default value)") : '"' + e.value + '"'));
 }
 
 // A backup by the name 'backups' lists, else a .reg file by its path.
@@ -46,33 +48,35 @@ int runRestore(const CliArguments& args, const CliIo& io) {
     }
     const auto backup = findBackup(RegistryBackupsOf(session->env()), words.first());
     if (!backup) {
-        io.err << "tidora-cli: no backup named " << words.first().toStdString()
+        io.err << "tidora-cli: no backup named " << terminalText(words.first()).toStdString()
                << " ('tidora-cli backups' lists them)\n";
         return kExitFailed;
     }
     const BackupRestore result = RestoreRegistryBackup(session->machine(), *backup, force);
     using Status = BackupRestore::Status;
     if (result.status == Status::Unreadable || result.status == Status::Refused) {
-        io.err << "tidora-cli: " << backup->name.toStdString()
-               << " was not restored: " << result.detail.toStdString() << '\n';
+        io.err << "tidora-cli: " << terminalText(backup->name).toStdString()
+               << " was not restored: " << terminalText(result.detail).toStdString() << '\n';
         return kExitFailed;
     }
     const helpers::RegistryRestoreReport& r = result.report;
-    io.out << "Restored from " << backup->name.toStdString() << ": " << r.restored.size()
-           << " keys and values written back, " << r.unchanged.size() << " there already, "
-           << r.skipped.size() << " skipped, " << r.failed.size() << " failed.\n";
+    io.out << "Restored from " << terminalText(backup->name).toStdString() << ": "
+           << r.restored.size() << " keys and values written back, " << r.unchanged.size()
+           << " there already, " << r.skipped.size() << " skipped, " << r.failed.size()
+           << " failed.\n";
     for (const helpers::RestoredEntry& e : r.restored) {
         io.out << "  restored  " << shown(e) << '\n';
     }
     for (const helpers::RestoredEntry& e : r.skipped) {
-        io.out << "  skipped   " << shown(e) << " (" << e.reason << "; --force overwrites it)\n";
+        io.out << "  skipped   " << shown(e) << " (" << terminalText(e.reason)
+               << "; --force overwrites it)\n";
     }
     for (const helpers::RestoredEntry& e : r.failed) {
-        io.out << "  failed    " << shown(e) << " (" << e.reason << ")\n";
+        io.out << "  failed    " << shown(e) << " (" << terminalText(e.reason) << ")\n";
     }
     if (result.status == Status::Partly) {
         if (!r.result) {
-            io.err << "tidora-cli: " << r.result.error() << '\n';
+            io.err << "tidora-cli: " << terminalText(r.result.error()) << '\n';
         }
         return kExitIncomplete;
     }

@@ -13,6 +13,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
 #include "app/schedule_task.h"
+#include "app/terminal_text.h"
 #include "catalog/catalog_texts.h"
 #include "frame/app_environment.h"
 
@@ -95,13 +96,16 @@ int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& 
             o[QStringLiteral("parameters")] = found->parameters;
             o[QStringLiteral("environment")] = found->environment;
         }
-        io.out << QJsonDocument(o).toJson().toStdString();
+        io.out << terminalJson(QJsonDocument(o));
         return kExitDone;
     }
     QString text = QStringLiteral("Task:      ") + task.Name() + u'\n';
     if (!found) {
         text += QStringLiteral("State:     absent (Tidora's next start creates it)\n");
     } else {
+        // The prefix's path in it may hold anything.
+        const QString starts =
+            terminalText(found->environment + u' ' + found->program + u' ' + found->parameters);
         text += QStringLiteral("State:     ") + state + QStringLiteral(" (") +
                 schedulerName(found->scheduler) + QStringLiteral(")\n") +
                 QStringLiteral("Next run:  ") + (next.isEmpty() ? QStringLiteral("none") : next) +
@@ -110,8 +114,7 @@ int show(ScheduleTask& task, frame::TwiniSettings& ini, bool json, const CliIo& 
                                        runs.mid(1).join(QStringLiteral(", ")) + u'\n'
                                  : QString()) +
                 QStringLiteral("Interval:  ") + intervalText(found->intervalMinutes) + u'\n' +
-                QStringLiteral("Starts:    ") + found->environment + u' ' + found->program + u' ' +
-                found->parameters + u'\n';
+                QStringLiteral("Starts:    ") + starts + u'\n';
     }
     text += QStringLiteral("Regime:    %1 (%2)\n")
                 .arg(static_cast<int32_t>(regime))

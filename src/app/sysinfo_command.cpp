@@ -7,6 +7,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "app/terminal_text.h"
 #include "services/sys_information.h"
 
 namespace tidora::app {
@@ -33,20 +34,18 @@ int runSysinfo(const CliArguments& args, const CliIo& io) {
         return kExitFailed;
     }
     if (args.isSet(QStringLiteral("json"))) {
-        io.out << QJsonDocument(QJsonObject{
-                                    {QStringLiteral("description"), description},
-                                    {QStringLiteral("system"), info.aInfo[0]},
-                                    {QStringLiteral("version"), info.aInfo[1]},
-                                    {QStringLiteral("bitness"), info.aInfo[2]},
-                                    {QStringLiteral("servicePack"), info.aInfo[3]},
-                                    {QStringLiteral("processors"), info.aInfo[5].trimmed()},
-                                    {QStringLiteral("memory"), info.aInfo[8]},
-                                    {QStringLiteral("displays"), info.aInfo[10].trimmed()},
-                                })
-                      .toJson()
-                      .toStdString();
+        io.out << terminalJson(QJsonDocument(QJsonObject{
+            {QStringLiteral("description"), description},
+            {QStringLiteral("system"), info.aInfo[0]},
+            {QStringLiteral("version"), info.aInfo[1]},
+            {QStringLiteral("bitness"), info.aInfo[2]},
+            {QStringLiteral("servicePack"), info.aInfo[3]},
+            {QStringLiteral("processors"), info.aInfo[5].trimmed()},
+            {QStringLiteral("memory"), info.aInfo[8]},
+            {QStringLiteral("displays"), info.aInfo[10].trimmed()},
+        }));
     } else {
-        io.out << description.toStdString() << '\n';
+        io.out << terminalText(description).toStdString() << '\n';
     }
     return kExitDone;
 }

@@ -7,6 +7,7 @@
 #include "app/cli_commands.h"
 #include "app/interrupt_guard.h"
 #include "app/program_list_load.h"
+#include "app/terminal_text.h"
 #include "services/uninstall_sequence.h"
 
 namespace tidora::app {
@@ -71,7 +72,7 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
             io.err << "tidora-cli: "
                    << (matches.empty() ? "no installed program has the KEY '"
                                        : "more than one program has the KEY '")
-                   << key.toStdString() << "'; see tidora-cli programs\n";
+                   << terminalText(key).toStdString() << "'; see tidora-cli programs\n";
             return kExitFailed;
         }
         if (std::find(ids.begin(), ids.end(), matches[0]) == ids.end()) {
@@ -91,7 +92,8 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
         if (presses == 1 && running && !told) {
             told = true;
             io.err << "tidora-cli: waiting for the uninstaller of "
-                   << running->progName.toStdString() << " (process " << running->pid << ") to end"
+                   << terminalText(running->progName).toStdString() << " (process " << running->pid
+                   << ") to end"
                    << (done + 1 < ids.size() ? "; the programs after it will not be uninstalled"
                                              : "")
                    << ". Press Ctrl+C again to stop waiting; the uninstaller keeps running.\n"
@@ -105,7 +107,8 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
         [&](const UninstallOutcome& o) {
             running.reset();
             ++done;
-            io.out << (o.name + QStringLiteral(": ") + outcomeText(o)).toStdString() << '\n'
+            io.out << terminalText(o.name + QStringLiteral(": ") + outcomeText(o)).toStdString()
+                   << '\n'
                    << std::flush;
         },
         wait);

@@ -3,6 +3,8 @@
 
 #include "tasklib/user_crontab.h"
 
+#include <QRegularExpression>
+
 #include "tasklib/cron_starts.h"
 #include "tasklib/host_command.h"
 #include "tasklib/task_calendar.h"
@@ -17,6 +19,51 @@ const QString kOff = QStringLiteral("#off: ");
 
 QString marker(const QString& name) {
     return QStringLiteral(" # tidora-task ") + name;
+}
+
+// Whether the crontab line ends in the task's marker, blanks after it aside.
+bool markedFor(const QString& line, const QString& name) {
+    qsizetype end = line.size();
+    while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\t')) {
+        --end;
+    }
+    return QStringView(line).left(end).endsWith(marker(name));
+}
+
+// One of the task's crontab lines: as cron runs it, its words without the marker, and whether it
+// is commented out.
+struct TaskLine {
+    QString active;
+    QStringList words;
+    bool off = false;
+};
+
+// The task's line that the crontab line is, if it is one. Lines commented out other than as
+// setTaskEnabled does it (by hand: '#' however many, blanks around them) count only when what
+// follows is a line cron would run: five time fields and a command.
+std::optional<TaskLine> taskLine(const QString& line, const QString& name) {
+    if (!markedFor(line, name)) {
+        return std::nullopt;
+    }
+    static const QRegularExpression comment(QStringLiteral(R"(^(?:[ \t]*#+(?:off:)?)+[ \t]*)"));
+    TaskLine task;
+    task.active = line;
+    const bool ours = line.startsWith(kOff);
+    if (ours) {
+        task.active = line.mid(kOff.size());
+    } else if (const QRegularExpressionMatch m = comment.match(line); m.hasMatch()) {
+        task.active = line.mid(m.capturedLength());
+    }
+    task.off = task.active.size() != line.size();
+    QString rest = task.active.trimmed();
+    rest.chop(marker(name).size());
+    // The quoting of these lines is the one unit files use for single quotes.
+    task.words = unitWords(rest, false);
+    if (task.words.size() < 6 ||
+        (task.off && !ours && !validCronTimes(task.words.mid(0, 5).join(u' ')))) {
+        return std::nullopt;
+    }
+    return task;
 }
 
 // One shell word in single quotes; a quote inside closes them, comes in double quotes, and
@@ -65,25 +112,16 @@ std::optional<TaskSpec> taskIn(const QString& crontab, const QString& name, int 
     QStringList timesOn;  // of the lines cron runs
     TaskSpec task;
     task.name = name;
-    for (QString line : crontab.split(u'\n')) {
-        if (!line.endsWith(marker(name))) {
+    for (const QString& text : crontab.split(u'\n')) {
+        const std::optional<TaskLine> line = taskLine(text, name);
+        if (!line) {
             continue;
         }
-        line.chop(marker(name).size());
-        const bool off = line.startsWith(kOff);
-        if (off) {
-            line = line.mid(kOff.size());
-        }
-        // The quoting of these lines is the one unit files use for single quotes.
-        QStringList words = unitWords(line, false);
-        if (words.size() < 6) {
-            continue;
-        }
-        times.append(words.mid(0, 5).join(u' '));
-        if (!off) {
+        times.append(line->words.mid(0, 5).join(u' '));
+        if (!line->off) {
             timesOn.append(times.last());
         }
-        words = words.mid(5);
+        QStringList words = line->words.mid(5);
         task.environment.clear();
         while (!words.isEmpty() && environmentEntry(words.first())) {
             task.environment.append(words.takeFirst());
@@ -113,7 +151,7 @@ QString withTask(const QString& crontab, const QString& name, const QStringList&
     QStringList kept;
     qsizetype at = -1;
     for (const QString& line : crontab.split(u'\n')) {
-        if (line.endsWith(marker(name))) {
+        if (markedFor(line, name)) {
             at = at < 0 ? kept.size() : at;
         } else {
             kept.append(line);
@@ -168,20 +206,24 @@ bool setTaskEnabled(const QString& name, bool enabled, QString& error) {
     if (!crontab) {
         return false;
     }
-    QStringList lines;
-    for (QString line : crontab->split(u'\n')) {
-        if (line.endsWith(marker(name))) {
-            if (line.startsWith(kOff)) {
-                line = line.mid(kOff.size());
+    // Each of the task's lines is switched where it stands; nothing else changes.
+    QStringList lines = crontab->split(u'\n');
+    bool found = false;
+    for (QString& text : lines) {
+        if (const std::optional<TaskLine> line = taskLine(text, name)) {
+            found = true;
+            if (enabled && line->off) {
+                text = line->active;
+            } else if (!enabled && !line->off) {
+                text = kOff + text;
             }
-            lines.append(enabled ? line : kOff + line);
         }
     }
-    if (lines.isEmpty()) {
+    if (!found) {
         error = QStringLiteral("there is no task ") + name;
         return false;
     }
-    return installCrontab(withTask(*crontab, name, lines), error);
+    return installCrontab(lines.join(u'\n'), error);
 }
 
 bool deleteTask(const QString& name, QString& error) {

@@ -101,6 +101,26 @@ TEST(CliSchedule, WithoutAUserInstanceTheCrontabCarriesIt) {
     EXPECT_EQ(p.tools.crontab().value_or("").rfind("#off: 15 3 * * *", 0), 0u);
 }
 
+// A task line the user commented out by hand shows as off, with no next run and the interval its
+// line keeps; 'on' makes exactly that line active again.
+TEST(CliSchedule, ALineCommentedOutByHandIsOffUntilSwitchedOn) {
+    SchedulePrefix p(false);
+    ASSERT_EQ(p.run("set --every 24 --at 03:15").exitCode, 0);
+    const std::string active = p.tools.crontab().value_or("");
+    const std::string user = "# the user's own\n0 5 * * * /bin/true\n";
+    p.tools.setCrontab(user + "# " + active);
+    const CliRun shown = p.run("");
+    EXPECT_EQ(shown.exitCode, 0) << shown.out;
+    for (const char* line :
+         {"State:     off (crontab)\n", "Next run:  none\n", "Interval:  every 24 hours\n"}) {
+        EXPECT_NE(shown.out.find(line), std::string::npos) << line << shown.out;
+    }
+    const CliRun on = p.run("on");
+    ASSERT_EQ(on.exitCode, 0) << on.out;
+    EXPECT_NE(on.out.find("State:     on (crontab)\n"), std::string::npos) << on.out;
+    EXPECT_EQ(p.tools.crontab(), user + active);
+}
+
 // The next starts the schedule shows, as local times.
 std::vector<QDateTime> shownRuns(const QJsonObject& shown) {
     std::vector<QDateTime> runs;

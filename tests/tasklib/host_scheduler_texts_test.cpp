@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/qstring_print.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/wall_clock.h"
 #include "tasklib/systemd_user_timer.h"
@@ -176,6 +177,63 @@ TEST_F(RealCrontab, TakesListsAndGivesBackTheTasks) {
         ASSERT_TRUE(crontab::deleteTask(t.name, error)) << error.toStdString();
     }
     EXPECT_EQ(listed(), original_.value_or(QString()));
+}
+
+// A task line the user commented out by hand is the task switched off, however the comment is
+// written; switching it on makes that line active again and leaves every other line as it was.
+// A comment that is not a line cron would run is not the task.
+TEST_F(RealCrontab, ALineCommentedOutByHandIsOffAndOnRestoresIt) {
+    TaskSpec t;
+    t.name = QStringLiteral("Tidora-crontab-test-commented");
+    t.program = QStringLiteral("/nonexistent/tidora");
+    t.arguments = {QStringLiteral("s")};
+    t.start = QDateTime::currentDateTime().addSecs(3600);
+    t.intervalMinutes = 1440;
+    const QString user = QStringLiteral("MAILTO=\"\"\n# the user's own\n0 5 * * * /bin/true\n");
+    for (const auto& [comment, isTask] : {std::pair{"#", true},
+                                          {"# ", true},
+                                          {"##", true},
+                                          {"## ", true},
+                                          {"  # ", true},
+                                          {"\t#", true},
+                                          {"#off: ", true},
+                                          {"# #off: ", true},
+                                          {"# was: ", false},
+                                          {"#@daily ", false}}) {
+        SCOPED_TRACE(comment);
+        QString error;
+        ASSERT_TRUE(crontab::installCrontab(user, error)) << error.toStdString();
+        ASSERT_TRUE(crontab::writeTask(t, error)) << error.toStdString();
+        const QString active = listed();
+        const QString line = active.split(u'\n').filter(t.name).value(0);
+        ASSERT_FALSE(line.isEmpty()) << active.toStdString();
+        QString commented = active;
+        commented.replace(line, QLatin1String(comment) + line);
+        ASSERT_TRUE(crontab::installCrontab(commented, error)) << error.toStdString();
+
+        const std::optional<TaskSpec> back = crontab::readTask(t.name, 3, error);
+        if (!isTask) {
+            EXPECT_FALSE(back);
+            EXPECT_FALSE(crontab::setTaskEnabled(t.name, true, error));
+            EXPECT_EQ(listed(), commented);
+            continue;
+        }
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_FALSE(back->enabled);
+        EXPECT_TRUE(back->nextRuns.empty());
+        EXPECT_EQ(back->intervalMinutes, t.intervalMinutes);
+        EXPECT_EQ(back->program, t.program);
+        EXPECT_EQ(back->arguments, t.arguments);
+        // Off again changes nothing; on brings back the line cron ran before.
+        ASSERT_TRUE(crontab::setTaskEnabled(t.name, false, error)) << error.toStdString();
+        EXPECT_EQ(listed(), commented);
+        ASSERT_TRUE(crontab::setTaskEnabled(t.name, true, error)) << error.toStdString();
+        EXPECT_EQ(listed(), active);
+        const std::optional<TaskSpec> on = crontab::readTask(t.name, 3, error);
+        ASSERT_TRUE(on) << error.toStdString();
+        EXPECT_TRUE(on->enabled);
+        EXPECT_EQ(on->nextRuns.size(), 3u);
+    }
 }
 
 // An interval no crontab line keeps is refused before the crontab is touched, naming the nearest

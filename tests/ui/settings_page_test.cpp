@@ -218,6 +218,30 @@ TEST(SettingsPage, SwitchingTheScheduleOffAndOnReachesTheHostAtOnce) {
     EXPECT_FALSE(f.task->Planned().enabled);
 }
 
+// A crontab line the user commented out by hand is a schedule that is off: the box is clear and
+// the page says so; ticking the box makes that line active again, the rest of the crontab as it
+// was.
+TEST(SettingsPage, ALineCommentedOutByHandIsShownOffAndTickingRestoresIt) {
+    PageFixture f(false);
+    auto* chk = f.control<QCheckBox>("chk_PlanClear");
+    const std::string active = f.tools.crontab().value_or("");
+    ASSERT_NE(active.find(f.name()), std::string::npos) << active;
+    const std::string user = "# the user's own\n0 5 * * * /bin/true\n";
+    f.tools.setCrontab(user + "#" + active);
+    f.page->entered();
+    EXPECT_FALSE(chk->isChecked());
+    EXPECT_TRUE(f.hostLine().startsWith(
+        QStringLiteral("Задание у планировщика выключено: очистка по расписанию не запустится.")))
+        << f.hostLine().toStdString();
+
+    f.click("chk_PlanClear");
+    EXPECT_TRUE(f.dialogs.errors.isEmpty()) << f.dialogs.errors.join(u'|').toStdString();
+    EXPECT_TRUE(chk->isChecked());
+    EXPECT_EQ(f.tools.crontab(), user + active);
+    EXPECT_TRUE(f.hostLine().startsWith(QStringLiteral("Следующие запуски: ")))
+        << f.hostLine().toStdString();
+}
+
 // An interval the host cannot keep is refused before anything is written, naming the nearest
 // ones the page can set; a registration the host refuses is a message, and the host's task and
 // the settings stay as they were.

@@ -170,6 +170,11 @@ void SettingsPage::readHostTask() {
     hostError_.clear();
     hostTask_ = schedule_.Read(hostError_, kShownRuns);
     hostRead_ = true;
+    // The box says whether the host will start the cleaning; the settings say it only where the
+    // host has no task to ask.
+    if (hostTask_) {
+        chk_PlanClear_->setChecked(hostTask_->enabled);
+    }
     showHostTask();
 }
 

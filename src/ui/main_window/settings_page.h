@@ -44,7 +44,7 @@ private:
     QGroupBox* makeRegimesGroup(QWidget* parent);
     // The controls as the settings hold the schedule.
     void PlanControlsSetStates();
-    // Asks the host for its task and shows what it has.
+    // Asks the host for its task and shows what it has, the check box included.
     void readHostTask();
     void showHostTask();
     void chk_PlanClearClick(bool checked);
