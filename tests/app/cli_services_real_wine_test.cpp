@@ -434,7 +434,8 @@ TEST_F(CliServicesOnRealWine, TheFileWineOpensIsTheOneCheckedAndARelativePrefixW
               "приложением Win32.\n"
               "TidoraOk: the uninstaller ended (exit code 0) but the program is still installed\n");
     ASSERT_EQ(wine_->run("wineserver -w"), 0);
-    EXPECT_EQ(testing::readFile(unixPath("markers/runs.txt")), "TidoraOk\n");
+    const std::string runs = unixPath("markers/runs.txt");
+    EXPECT_EQ(std::filesystem::exists(runs) ? testing::readFile(runs) : "", "TidoraOk\n");
     EXPECT_FALSE(std::filesystem::exists(host / "ran"));
     for (const auto& [key, command] : entries) {
         deleteKey(RegRoot::LocalMachine, uninstall + key);
