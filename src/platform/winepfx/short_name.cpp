@@ -54,7 +54,6 @@ char16_t lowerUnit(char16_t c) {
     return c;
 }
 
-
 // A short name holds the tilde and the dot only where it puts them itself.
 char16_t shortNameChar(char16_t c) {
     return isOutOfShortNames(c) || c == u'~' || c == u'.' ? u'_' : c;
