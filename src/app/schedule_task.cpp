@@ -4,7 +4,6 @@
 #include "app/schedule_task.h"
 
 #include <QCryptographicHash>
-#include <QFileInfo>
 
 #include "diagnostics/date_time.h"
 #include "diagnostics/level_checkpoints.h"
@@ -59,8 +58,7 @@ catalog::CleanRegime ScheduledCleanRegime(const frame::TwiniSettings& ini,
 ScheduleTask::ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir,
                            const QString& program)
     : env_(env) {
-    const QString prefix = QFileInfo(prefixDir).absoluteFilePath();
-    name_ = ScheduleTaskName(env.Params().ShortName, prefix);
+    name_ = ScheduleTaskName(env.Params().ShortName, prefixDir);
     const frame::TwiniSettings& ini = env.Ini();
     const QString user = QString::fromStdString(env.ServiceInfo().UserName());
     F_task.sType = 0;
@@ -71,8 +69,8 @@ ScheduleTask::ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDi
     setText(parametersText_, F_task.AppParameters, kScheduledRunParameter);
     setText(commentText_, F_task.sComment,
             QString::fromStdString(env.Params().ShortName) +
-                QStringLiteral(": scheduled cleaning of the Wine prefix ") + prefix);
-    setText(environmentText_, F_task.sEnvironment, QStringLiteral("WINEPREFIX=") + prefix);
+                QStringLiteral(": scheduled cleaning of the Wine prefix ") + prefixDir);
+    setText(environmentText_, F_task.sEnvironment, QStringLiteral("WINEPREFIX=") + prefixDir);
     F_task.sRepeatFlag = false;
     F_task.tTriggerType = 1;
     F_task.dDayInterval = 1;

@@ -66,7 +66,8 @@ struct IntervalCheck {
 // (TSEnabled). Calls come on the main thread; the library is unloaded with this object.
 class ScheduleTask {
 public:
-    // program: the program the task starts (a full path); prefixDir: the machine it cleans.
+    // program: the program the task starts (a full path); prefixDir: the machine it cleans, as
+    // the machine holds it (an absolute path).
     ScheduleTask(frame::TwAppEnvironment& env, const QString& prefixDir, const QString& program);
     ~ScheduleTask();
     ScheduleTask(const ScheduleTask&) = delete;

@@ -91,15 +91,15 @@ public:
     }
 
     // The file itself or, without an extension, with the first extension of PATHEXT that names
-    // a file; empty when none does.
+    // a file, as the machine names the file a start opens; empty when none does.
     QString existingFile(const QString& file) {
-        if (isFile(file)) {
-            return file;
+        if (const QString found = programFile(file); !found.isEmpty()) {
+            return found;
         }
         if (!hasExtension(file)) {
             for (const QString& ext : extensions()) {
-                if (isFile(file + ext)) {
-                    return file + ext;
+                if (const QString found = programFile(file + ext); !found.isEmpty()) {
+                    return found;
                 }
             }
         }
@@ -108,8 +108,8 @@ public:
 
     QString findBareName(const QString& name) {
         for (const QString& target : appPathsTargets(name)) {
-            if (isFile(target)) {
-                return target;
+            if (const QString found = programFile(target); !found.isEmpty()) {
+                return found;
             }
         }
         for (const QString& folder : folders()) {
@@ -136,9 +136,9 @@ public:
     }
 
 private:
-    bool isFile(const QString& path) const {
-        const auto entry = machine_.stat(path.toStdString());
-        return entry && !entry->isDirectory();
+    QString programFile(const QString& path) const {
+        const auto found = machine_.programFile(path.toStdString());
+        return found ? QString::fromStdString(*found) : QString();
     }
 
     const QStringList& extensions() {

@@ -19,8 +19,9 @@ namespace tidora::helpers {
 bool IsProgramMissing(platform::Machine& machine, const QString& aProgram);
 // The file Windows starts for a program path (one path, as SplitUninstallCommand gives it): the
 // path itself or, without an extension, the path with the first extension of PATHEXT that names
-// a file; a bare name searched where IsProgramMissing searches it, in that order. Empty when no
-// file is found there.
+// a file; a bare name searched where IsProgramMissing searches it, in that order. Each is looked
+// for as a start finds it and given as the machine names what it found (Machine::programFile).
+// Empty when no file is found there.
 QString FindProgramFile(platform::Machine& machine, const QString& aProgram);
 // Whether the system can start a file as a program: a PE image, told by its header ("MZ", the
 // offset e_lfanew, "PE\0\0"), wherever the file lies; or a batch file (.bat, .cmd), which it runs

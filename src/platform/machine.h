@@ -184,6 +184,12 @@ public:
     virtual OpResult emptyRecycleBin() = 0;
 
     // ---- Processes ----
+    // The file a start of a program path (a local absolute path) opens, as the system's loader
+    // finds it, named so that the system finds that same file again wherever it reads the name
+    // anew: the names as stored. nullopt when the loader opens no regular file there, or the
+    // file has no name that stays the same (a folder name ending in a dot, a name reached only by
+    // its short name).
+    virtual std::optional<std::string> programFile(std::string_view path) const = 0;
     // How to start a program of the machine (a Windows path or a name the system searches for)
     // with these arguments; each argument reaches the program as one.
     virtual HostCommand programCommand(std::string_view program,

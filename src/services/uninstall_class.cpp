@@ -339,8 +339,8 @@ int32_t TUninstallClass::Uninstall(int32_t aID, const QString& APrgName, const Q
     bool waitStopped = false;
     if (command.program.trimmed().isEmpty()) {
         message = QStringLiteral("Ошибка команды запуска деинсталлятора");
-    } else if (helpers::IsProgramMissing(machine_, command.program) ||
-               (file.isEmpty() && isLookedFor(machine_, command.program))) {
+    } else if (file.isEmpty() && (helpers::IsProgramMissing(machine_, command.program) ||
+                                  isLookedFor(machine_, command.program))) {
         code = kFileNotFound;
         message = QStringLiteral("Не удается найти указанный файл.");
     } else if (file.isEmpty() || !helpers::IsWindowsProgramFile(machine_, file)) {

@@ -80,8 +80,9 @@ public:
     // ends or wait.stopWaiting says to stop waiting, on the calling thread: 1 when it ended, 0
     // when waiting for it stopped (it runs on), -1 when it was not started (the reason in
     // CurrErrorStr and UErrors). Only a Windows program starts (IsWindowsProgramFile): a missing
-    // one is error 2, any other error 193. The file found is what runs, so a bare name runs the
-    // file the search found.
+    // one is error 2, any other error 193. The file found is what runs, under the name the machine
+    // gives it (FindProgramFile), so a bare name runs the file the search found and the file
+    // checked is the file started, however the system reads the command's path.
     int32_t Uninstall(int32_t aID, const QString& APrgName, const QString& aPrgCMD,
                       const UninstallWait& wait = {});
 

@@ -56,9 +56,9 @@ QStringList splitArguments(const QString& text) {
     }
 }
 
+// As a start finds it, which is not always where the path's names lead as written.
 bool isFile(const platform::Machine& machine, const QString& path) {
-    const auto entry = machine.stat(path.toStdString());
-    return entry && !entry->isDirectory();
+    return machine.programFile(path.toStdString()).has_value();
 }
 
 // Where an unquoted program ends.

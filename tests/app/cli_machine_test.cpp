@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tidora team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,35 @@ TEST(CliMachine, ReportsTheFixturePrefix) {
           "User data folder:      C:\\users\\olga\\AppData\\Roaming\\tidora\\  -> ",
           "Settings file:         C:\\users\\olga\\AppData\\Roaming\\tidora\\tidora.ini  -> "}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    }
+}
+
+// Wine refuses a relative WINEPREFIX: a prefix named relative to the current folder is made
+// absolute where the tool takes it, on the command line or from the environment.
+TEST(CliMachine, APrefixNamedRelativeToTheCurrentFolderIsThatFolder) {
+    testing::TempDir tmp;
+    for (const char* prefix : {"games/prefix", "games/home/.wine"}) {
+        testing::PrefixBuilder(tmp / prefix).fresh().write();
+    }
+    const std::string in = "cd '" + (tmp / "games") + "' && env -u WINEPREFIX ";
+    const struct {
+        std::string environment;
+        const char* arguments;
+        const char* prefix;
+    } cases[] = {
+        {in, "machine --prefix prefix", "/prefix"},
+        {in, "machine --prefix ./prefix/", "/prefix"},
+        {in + "WINEPREFIX=prefix ", "machine", "/prefix"},
+        {in + "HOME=home ", "machine", "/home/.wine"},
+    };
+    const std::string games = std::filesystem::canonical(tmp / "games").string();
+    for (const auto& c : cases) {
+        const std::string start = c.environment + c.arguments;
+        const CliRun run = runCli(c.arguments, true, c.environment);
+        EXPECT_EQ(run.exitCode, 0) << start << ": " << run.out;
+        EXPECT_NE(run.out.find("Machine: Wine prefix " + games + c.prefix + "\n"),
+                  std::string::npos)
+            << start << ": " << run.out;
     }
 }
 

@@ -387,6 +387,69 @@ TEST_F(CliServicesOnRealWine, OnlyWindowsProgramsRunAsUninstallers) {
     }
 }
 
+// Wine drops trailing dots of a path's names (one of a folder's, all of the last name's) before
+// it opens the program: the file checked is the one it opens, and a Unix program reached so is
+// refused. The tool runs from the prefix's parent folder with the prefix named relative to it, on
+// the command line and in WINEPREFIX, which Wine would refuse as it stands.
+TEST_F(CliServicesOnRealWine, TheFileWineOpensIsTheOneCheckedAndARelativePrefixWorks) {
+    const testing::TempDir host;
+    const std::string script = "#!/bin/sh\ntouch '" + host / "ran" + "'\n";
+    const std::string marker = testing::readFile(winPrograms() + "/test_marker.exe");
+    const std::pair<const char*, const std::string&> files[] = {
+        {"trail/dot.exe.", marker},  {"trail/dot.exe", script}, {"trail/dir./x.exe", marker},
+        {"trail/dir/x.exe", script}, {"trail/ok.exe.", script}, {"trail/ok.exe", marker},
+    };
+    for (const auto& [file, content] : files) {
+        testing::writeFile(unixPath(file), content);
+        std::filesystem::permissions(unixPath(file), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::pair<const char*, const char*> entries[] = {
+        {"TidoraDotted", "C:\\trail\\dot.exe. TidoraDotted"},
+        {"TidoraFolderDot", "\"C:\\trail\\dir.\\x.exe\" TidoraFolderDot"},
+        {"TidoraOk", "C:\\TRAIL\\ok.exe. TidoraOk"},
+    };
+    for (const auto& [key, command] : entries) {
+        setValue(RegRoot::LocalMachine, uninstall + key, RegValue::fromString("DisplayName", key));
+        setValue(RegRoot::LocalMachine, uninstall + key,
+                 RegValue::fromString("UninstallString", command));
+    }
+    std::filesystem::remove(unixPath("markers/runs.txt"));
+    // The prefix named relative to the current folder, on the command line or in WINEPREFIX.
+    const std::filesystem::path prefix(wine_->dir());
+    const auto relative = [&](const std::string& arguments, bool inEnvironment) {
+        const std::string name = prefix.filename().string();
+        return runCli(arguments + (inEnvironment ? "" : " --prefix " + name), true,
+                      "cd '" + prefix.parent_path().string() + "' && " + wine_->environment() +
+                          (inEnvironment ? "WINEPREFIX=" + name + " " : ""));
+    };
+
+    const CliRun run = relative("uninstall TidoraDotted TidoraFolderDot TidoraOk", false);
+    EXPECT_EQ(run.exitCode, 4) << run.out;
+    EXPECT_EQ(run.out,
+              "TidoraDotted: not started (error 193): C:\\trail\\dot.exe. не является приложением "
+              "Win32.\n"
+              "TidoraFolderDot: not started (error 193): C:\\trail\\dir.\\x.exe не является "
+              "приложением Win32.\n"
+              "TidoraOk: the uninstaller ended (exit code 0) but the program is still installed\n");
+    ASSERT_EQ(wine_->run("wineserver -w"), 0);
+    const std::string runs = unixPath("markers/runs.txt");
+    EXPECT_EQ(std::filesystem::exists(runs) ? testing::readFile(runs) : "", "TidoraOk\n");
+    EXPECT_FALSE(std::filesystem::exists(host / "ran"));
+    for (const auto& [key, command] : entries) {
+        deleteKey(RegRoot::LocalMachine, uninstall + key);
+    }
+
+    // A real uninstaller, whose removal the tool checks through Wine.
+    ASSERT_EQ(wine_->run("wine 'C:\\setup\\test_setup.exe'"), 0);
+    ASSERT_EQ(wine_->run("wineserver -w"), 0);
+    const CliRun removed = relative("uninstall TidoraTestApp", true);
+    EXPECT_EQ(removed.exitCode, 0) << removed.out;
+    EXPECT_EQ(removed.out, "Tidora Test App: removed\n");
+    EXPECT_FALSE(keyExists(RegRoot::LocalMachine, kAppKey));
+}
+
 // Wine starts the Run entries at wineboot; each writes its name into the marker file.
 TEST_F(CliServicesOnRealWine, RunEntriesSwitchedOffDoNotRunAtWinebootAndRunAgainWhenOn) {
     const struct {

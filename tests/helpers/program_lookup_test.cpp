@@ -118,7 +118,9 @@ TEST_F(ProgramLookup, ProgramFilesAreFoundWhereWindowsLooks) {
         {"C:\\Program Files\\Tool\\tool", "C:\\Program Files\\Tool\\tool.exe"},  // PATHEXT
         {"C:\\Program Files\\Gone\\gone.exe", ""},
         {"rundll32.exe", "C:\\windows\\system32\\rundll32.exe"},  // system folder
-        {"RUNDLL32", "C:\\windows\\system32\\RUNDLL32.exe"},
+        // Named as stored, which is how Wine finds it again.
+        {"RUNDLL32", "C:\\windows\\system32\\rundll32.exe"},
+        {"c:/PROGRAM files//tool\\TOOL.EXE.", "C:\\Program Files\\Tool\\tool.exe"},
         {"onpath", "C:\\Tools\\onpath.exe"},  // a folder of PATH
         {"uninst", "C:\\Tools\\uninst.cmd"},
         {"viaapp", "C:\\Program Files\\Tool\\tool.exe"},  // App Paths

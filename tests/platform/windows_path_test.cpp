@@ -76,5 +76,55 @@ TEST(WindowsPath, RejectsWhatIsNotALocalAbsolutePath) {
     EXPECT_FALSE(parseWindowsPath("a", nullptr));
 }
 
+// What `wine PATH` opened on Wine 8, tried path by path (the file each case gives was the one
+// that ran, among files planted under every other reading). The reading is applied once; a path
+// it leaves unchanged names the same file however often it is applied.
+TEST(WindowsPath, AProgramPathIsReadAsWineReadsIt) {
+    struct Case {
+        std::string input;
+        const char* collapsed;
+        bool opens;  // Wine opens a file by the collapsed path
+    };
+    const Case cases[] = {
+        {"C:\\dot.exe.", "C:\\dot.exe", true},
+        {"C:\\dot.exe..", "C:\\dot.exe", true},
+        {"C:\\dot.exe . ", "C:\\dot.exe", true},
+        {"C:\\dir.\\x.exe", "C:\\dir\\x.exe", true},
+        // One dot off a folder name, once.
+        {"C:\\dd..\\y.exe", "C:\\dd.\\y.exe", true},
+        {"C:\\ff...\\y.exe", "C:\\ff..\\y.exe", true},
+        // A folder's trailing blank stays; a blank before its trailing dot too.
+        {"C:\\ee \\y.exe", "C:\\ee \\y.exe", true},
+        {"C:\\ee .\\y.exe", "C:\\ee \\y.exe", true},
+        {"C:\\ee. .\\y.exe", "C:\\ee. \\y.exe", true},
+        {"C:/ff//y.exe", "C:\\ff\\y.exe", true},
+        {"C:\\\\\\ff//\\y.exe", "C:\\ff\\y.exe", true},
+        {"\\\\?\\C:\\dot.exe.", "C:\\dot.exe", true},
+        {"C:\\..\\..\\who.exe", "C:\\who.exe", true},
+        {"c:\\ff\\.\\y.exe", "c:\\ff\\y.exe", true},
+        {"C:\\ff\\y.exe\\.", "C:\\ff\\y.exe", true},
+        {"C:\\ff\\y.exe\\..\\y.exe", "C:\\ff\\y.exe", true},
+        {"C:\\a.\\..\\b.exe", "C:\\b.exe", true},
+        // Three dots lose one and leave "..", which Wine refuses as a name.
+        {"C:\\ff\\...\\who.exe", "C:\\ff\\..\\who.exe", false},
+        {"C:\\ff\\y.exe\\", "C:\\ff\\y.exe\\", false},
+        {"C:\\a\\...", "C:\\a\\", false},
+        {"C:\\", "C:\\", false},
+        {"/bin/touch", "/bin/touch", false},
+        {"C:\\a*.exe", "C:\\a*.exe", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(collapseProgramPath(c.input), c.collapsed);
+        const std::optional<WindowsPath> parsed = parseProgramPath(c.input);
+        EXPECT_EQ(parsed.has_value(), c.opens);
+        if (parsed && c.opens) {
+            EXPECT_EQ(
+                formatWindowsPath(*parsed),
+                std::string(1, static_cast<char>(c.collapsed[0] & ~0x20)) + (c.collapsed + 1));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidora::platform::winepfx

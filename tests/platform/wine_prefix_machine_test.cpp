@@ -3,6 +3,7 @@
 
 #include "platform/winepfx/wine_prefix_machine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -529,6 +530,68 @@ TEST_F(WinePrefixMachineTest, LocalPathsAndNewFolders) {
     EXPECT_TRUE(m->createFolder(appData + "\\TIDORA"));  // exists already, in another case
     EXPECT_FALSE(m->createFolder(appData + "\\no\\such\\parent"));
     EXPECT_FALSE(m->createFolder("\\\\server\\share\\x"));
+}
+
+// The file `wine PATH` opens, and a name for it that Wine reads back to it (tried on Wine 8 with
+// a Windows program and a Unix one planted under the two readings of each path).
+TEST_F(WinePrefixMachineTest, AProgramIsTheFileWineOpensForItsPath) {
+    PrefixBuilder b(prefix());
+    b.fresh().drive('d', tmp_ / "host-d", "hd").drive('z', "/", "");
+    b.write();
+    const std::string c = prefix() + "/drive_c/";
+    for (const char* file :
+         {"trail/dot.exe.", "trail/dot.exe", "trail/dir./x.exe", "trail/dir/x.exe",
+          "trail/dd./y.exe", "trail/ee /y.exe", "trail/sp.exe ", "trail/case/BOTH.exe",
+          "trail/case/both.exe", "Program Files/App/u.exe"}) {
+        testing::writeFile(c + file, "MZ");
+    }
+    testing::writeFile(tmp_ / "host-d/tool.exe", "MZ");
+    std::filesystem::create_symlink(tmp_ / "host-d/tool.exe", c + "trail/lnk.exe");
+    std::filesystem::create_symlink(tmp_ / "nowhere", c + "trail/dangling.exe");
+    // Of names equal but for case, Wine takes the first the folder lists.
+    std::string firstListed;
+    for (const auto& entry : std::filesystem::directory_iterator(c + "trail/case")) {
+        if (firstListed.empty()) {
+            firstListed = entry.path().filename();
+        }
+    }
+    std::string zPath = "Z:" + c + "trail/dot.exe";
+    std::replace(zPath.begin(), zPath.end(), '/', '\\');
+    auto m = open(b);
+    ASSERT_TRUE(m);
+
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"C:\\trail\\dot.exe.", "C:\\trail\\dot.exe"},
+        {"C:\\trail\\dot.exe . ", "C:\\trail\\dot.exe"},
+        {"C:\\trail\\dir.\\x.exe", "C:\\trail\\dir\\x.exe"},
+        {"c:/TRAIL//Dot.EXE", "C:\\trail\\dot.exe"},
+        {"C:\\..\\..\\trail\\dot.exe", "C:\\trail\\dot.exe"},
+        {"\\\\?\\C:\\trail\\DIR.\\X.exe", "C:\\trail\\dir\\x.exe"},
+        {"C:\\trail\\ee .\\y.exe", "C:\\trail\\ee \\y.exe"},
+        {"C:\\trail\\case\\BOTH.exe", "C:\\trail\\case\\BOTH.exe"},
+        {"C:\\trail\\case\\Both.EXE", "C:\\trail\\case\\" + firstListed},
+        {"C:\\PROG~FBU\\app\\U.exe", "C:\\Program Files\\App\\u.exe"},
+        {"D:\\TOOL.exe", "D:\\tool.exe"},
+        {"C:\\trail\\lnk.exe", "C:\\trail\\lnk.exe"},
+        {zPath + ".", zPath},
+        // "dd." is read as "dd", which is not there; as "dd.." it is found, but Wine would read
+        // that name as "dd" again where it passes it on.
+        {"C:\\trail\\dd.\\y.exe", std::nullopt},
+        {"C:\\trail\\dd..\\y.exe", std::nullopt},
+        // Only its short name reaches "sp.exe ".
+        {"C:\\trail\\sp.exe ", std::nullopt},
+        {"C:\\trail\\SP~~~Z5A.EXE", std::nullopt},
+        {"C:\\trail\\dangling.exe", std::nullopt},
+        {"C:\\trail", std::nullopt},
+        {"C:\\trail\\none.exe", std::nullopt},
+        {"C:\\trail\\...\\dot.exe", std::nullopt},
+        {"Q:\\tool.exe", std::nullopt},
+        {"/bin/true", std::nullopt},
+        {"tool.exe", std::nullopt},
+    };
+    for (const auto& [path, file] : cases) {
+        EXPECT_EQ(m->programFile(path), file) << path;
+    }
 }
 
 TEST_F(WinePrefixMachineTest, OpeningSomethingThatIsNotAPrefixSaysWhy) {

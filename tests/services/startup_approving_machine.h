@@ -121,6 +121,9 @@ public:
     }
     platform::OpResult emptyRecycleBin() override { return m_->emptyRecycleBin(); }
 
+    std::optional<std::string> programFile(std::string_view p) const override {
+        return m_->programFile(p);
+    }
     platform::HostCommand programCommand(std::string_view p,
                                          const std::vector<std::string>& args) const override {
         return m_->programCommand(p, args);

@@ -19,6 +19,8 @@ class UninstallParts : public PrefixAndDatabase {};
 TEST_F(UninstallParts, CommandsSplitAsWindowsStartsThem) {
     b.file("C:\\Program Files\\App\\unins000.exe", "MZ");
     b.file("C:\\Program Files\\Tool Kit\\remove", "MZ");
+    b.file("C:\\Program Files\\Odd\\a.exe", "MZ").file("C:\\Program Files\\Odd\\a b\\u.exe", "MZ");
+    b.file("C:\\Tool Kit\\dot.exe", "MZ");
     openMachine();
     const struct {
         const char* command;
@@ -35,6 +37,10 @@ TEST_F(UninstallParts, CommandsSplitAsWindowsStartsThem) {
         {"C:\\Program Files\\Tool Kit\\remove --all",
          "C:\\Program Files\\Tool Kit\\remove",
          {"--all"}},
+        // As Wine's CreateProcess ends it: at the first blank before which a file lies, found as
+        // Wine finds it (".exe" added, a trailing dot dropped).
+        {"C:\\Program Files\\Odd\\a b\\u.exe /x", "C:\\Program Files\\Odd\\a", {"b\\u.exe", "/x"}},
+        {"C:\\Tool Kit\\dot.exe. /x", "C:\\Tool Kit\\dot.exe.", {"/x"}},
         // Missing: up to the first ".exe" that ends a word.
         {"C:\\Program Files\\Gone\\setup.exe.bak\\un.exe /x",
          "C:\\Program Files\\Gone\\setup.exe.bak\\un.exe",

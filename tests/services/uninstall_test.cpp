@@ -69,12 +69,17 @@ TEST_F(Uninstall, AMissingUninstallerIsError2AndItsRowStays) {
 }
 
 // Wine starts a Unix program as well as a Windows one, detached, so its uninstaller would seem to
-// end at once. Only a Windows program runs; nothing else is started, wherever it lies.
+// end at once. Only a Windows program runs; nothing else is started, wherever it lies, and the
+// file checked is the one Wine opens for the path: Wine drops a trailing dot, so a Windows
+// program at "dot.exe." does not make "dot.exe" one.
 TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
     const testing::TempDir host;
     testing::writeFile(host / "tool", std::string("\x7f"
                                                   "ELF\x02\x01\x01\0",
                                                   8));
+    const std::string pe = testing::peImage(testing::versionInfoBytes({})).bytes;
+    // A Unix program that says it ran.
+    const std::string script = "#!/bin/sh\ntouch '" + host / "ran" + "'\n";
     // An MS-DOS header whose e_lfanew leads to no PE header.
     std::string dosOnly(64, '\0');
     dosOnly[0] = 'M';
@@ -87,16 +92,29 @@ TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
         {"Dos", "C:\\Program Files\\Dos\\uninst"},  // found as uninst.exe
         {"Unix", "/bin/touch " + host / "touched"},
         {"ZDrive", "Z:" + QString::fromStdString(host / "tool").replace('/', '\\').toStdString()},
+        {"TrailingDot", "C:\\Trail\\dot.exe. /S"},
+        {"FolderDot", "\"C:\\Trail\\dir.\\x.exe\""},
+        {"ShortName", "C:\\PROG~FBU\\Trail\\u.exe"},
     };
     b.drive('z', "/", "")
         .file("C:\\Program Files\\Text\\uninst.exe", "echo this is no program")
         .file("C:\\Program Files\\Stub\\uninst.exe", "MZ")
-        .file("C:\\Program Files\\Dos\\uninst.exe", dosOnly);
+        .file("C:\\Program Files\\Dos\\uninst.exe", dosOnly)
+        .file("C:\\Trail\\dot.exe.", pe)
+        .file("C:\\Trail\\dot.exe", script)
+        .file("C:\\Trail\\dir.\\x.exe", pe)
+        .file("C:\\Trail\\dir\\x.exe", script)
+        .file("C:\\Program Files\\Trail\\u.exe", script);
     for (const auto& [name, command] : commands) {
         b.value(kUninstall + "\\" + name, RegValue::fromString("DisplayName", name))
             .value(kUninstall + "\\" + name, RegValue::fromString("UninstallString", command));
     }
     openMachine();
+    for (const char* file :
+         {"C:\\Trail\\dot.exe", "C:\\Trail\\dir\\x.exe", "C:\\Program Files\\Trail\\u.exe"}) {
+        std::filesystem::permissions(b.unixPath(file), std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+    }
     TUninstallClass list(*machine, db.d_UninstallParameters);
     list.LoadList();
     std::vector<int64_t> ids;
@@ -113,6 +131,9 @@ TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
         {"Dos", "C:\\Program Files\\Dos\\uninst"},
         {"Unix", "/bin/touch"},
         {"ZDrive", commands.at("ZDrive")},
+        {"TrailingDot", "C:\\Trail\\dot.exe."},
+        {"FolderDot", "C:\\Trail\\dir.\\x.exe"},
+        {"ShortName", "C:\\PROG~FBU\\Trail\\u.exe"},
     };
     for (const UninstallOutcome& o : outcomes) {
         SCOPED_TRACE(o.name.toStdString());
@@ -129,6 +150,7 @@ TEST_F(Uninstall, AProgramThatIsNoWindowsProgramIsError193AndItsRowStays) {
     }
     EXPECT_EQ(db.ProgramsView().rows.size(), commands.size());
     EXPECT_FALSE(std::filesystem::exists(host / "touched"));
+    EXPECT_FALSE(std::filesystem::exists(host / "ran"));
 }
 
 // wine and wineserver refuse a prefix another user owns: the uninstaller ends at once, and so

@@ -56,6 +56,27 @@ TEST(ScheduledTask, AStartRegistersItAndAnUninstallStartDeletesIt) {
     EXPECT_FALSE(std::filesystem::exists(timer));
 }
 
+// Wine refuses a relative WINEPREFIX: a prefix the window is given relative to the current folder
+// is that folder's, for the machine it cleans and for the task that cleans it on schedule.
+TEST(ScheduledTask, APrefixGivenRelativeToTheCurrentFolderIsThatFolder) {
+    FakeSchedulerTools tools(true);
+    WindowFixture f;
+    f.taskLibrary = TIDORA_TASK_LIBRARY;
+    f.prefix = "prefix";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(f.tmp.path());
+    f.restart();
+    std::filesystem::current_path(before);
+    ASSERT_NE(f.window, nullptr);
+    const std::string absolute = std::filesystem::canonical(f.b.prefixDir()).string();
+    EXPECT_EQ(f.controller->Machine().description(), "Wine prefix " + absolute);
+    const std::string timer = timerOf(tools, *f.controller);
+    const std::string service = timer.substr(0, timer.size() - 6) + ".service";
+    EXPECT_NE(::tidora::testing::readFile(service).find("WINEPREFIX=" + absolute),
+              std::string::npos)
+        << ::tidora::testing::readFile(service);
+}
+
 // `tidora s` (and an uninstall start) where no display is: the same cleaning, its report on the
 // output, the run in the history. While the prefix's wineserver runs the registry entries fail, and
 // the exit code says so.

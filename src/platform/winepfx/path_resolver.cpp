@@ -12,6 +12,7 @@
 
 #include "platform/text_utf.h"
 #include "platform/unique_fd.h"
+#include "platform/winepfx/short_name.h"
 #include "platform/winepfx/unix_name.h"
 #include "platform/winepfx/unix_tree.h"
 
@@ -43,6 +44,32 @@ std::optional<std::vector<std::string>> pathNames(std::string_view path) {
         }
     }
     return names;
+}
+
+// The first entry of a folder, in the order it lists them, whose name equals textName case
+// ignored or, for a legal 8.3 name, whose short name it is.
+std::optional<std::string> firstListedMatch(const std::string& folder, std::string_view textName) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return std::nullopt;
+    }
+    const bool mayBeShort = isLegalShortName(textName);
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string text = unixNameToText(name);
+        const std::optional<std::string> shortName =
+            mayBeShort ? wineShortName(text) : std::nullopt;
+        if (equalsNoCase(text, textName) || (shortName && equalsNoCase(*shortName, textName))) {
+            found = std::string(name);
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 }  // namespace
@@ -110,6 +137,28 @@ PathResolver::Resolved PathResolver::resolve(const WindowsPath& path) const {
         result.unixPath += "/" + textToUnixName(component);
     }
     return result;
+}
+
+std::optional<PathResolver::ProgramFile> PathResolver::resolveProgram(
+    const WindowsPath& path) const {
+    const std::optional<std::string> root = driveRoot(path.drive);
+    if (!root) {
+        return std::nullopt;
+    }
+    ProgramFile file{*root, {}};
+    for (const std::string& component : path.components) {
+        std::optional<std::string> found = textToUnixName(component);
+        struct stat st {};
+        if (::stat((file.unixPath + "/" + *found).c_str(), &st) != 0) {
+            found = firstListedMatch(file.unixPath, component);
+            if (!found) {
+                return std::nullopt;
+            }
+        }
+        file.unixPath += "/" + *found;
+        file.names.push_back(std::move(*found));
+    }
+    return file;
 }
 
 std::optional<std::string> PathResolver::toWindows(const std::string& unixPath) const {

@@ -42,6 +42,16 @@ public:
 
     Resolved resolve(const WindowsPath& path) const;
 
+    // Where Wine finds a program path (parseProgramPath), name by name as Wine finds each: the
+    // exact name when it leads somewhere (links followed); else the first entry of the folder, in
+    // the order the folder lists them (not the order of their names), that equals it case
+    // ignored or, for a legal 8.3 name, whose short name it is (short_name.h).
+    struct ProgramFile {
+        std::string unixPath;
+        std::vector<std::string> names;  // the Unix names found, one per component
+    };
+    std::optional<ProgramFile> resolveProgram(const WindowsPath& path) const;
+
     // The Windows path of an absolute Unix path, names in the text form of unix_name.h: through
     // the drive whose root (its dosdevices entry, or where that leads) is the longest prefix of
     // the path, or of the path with its folder resolved; z:, which usually maps "/", only when no

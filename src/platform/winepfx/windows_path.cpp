@@ -3,6 +3,8 @@
 
 #include "platform/winepfx/windows_path.h"
 
+#include <algorithm>
+
 namespace tidora::platform::winepfx {
 namespace {
 
@@ -100,6 +102,81 @@ std::string formatWindowsPath(const WindowsPath& path) {
         out += path.components[i];
     }
     return out;
+}
+
+std::string collapseProgramPath(std::string_view path) {
+    std::string text(path.starts_with("\\\\?\\") ? path.substr(4) : path);
+    if (text.size() < 3 || !isAsciiLetter(text[0]) || text[1] != ':' || !isSeparator(text[2])) {
+        return std::string(path);
+    }
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    std::vector<std::string> names;
+    size_t at = 3;
+    bool separatorAtEnd = false;
+    while (at < text.size()) {
+        size_t end = text.find('\\', at);
+        const bool last = end == std::string::npos;
+        end = last ? text.size() : end;
+        std::string name = text.substr(at, end - at);
+        at = end + 1;
+        if (name.empty()) {
+            continue;
+        }
+        separatorAtEnd = !last;
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+            continue;
+        }
+        if (!last && name.back() == '.') {
+            name.pop_back();
+        }
+        names.push_back(std::move(name));
+    }
+    std::string out = text.substr(0, 3);
+    for (size_t i = 0; i < names.size(); ++i) {
+        out += names[i];
+        if (i + 1 < names.size() || separatorAtEnd) {
+            out += '\\';
+        }
+    }
+    while (out.size() > 3 && (out.back() == '.' || out.back() == ' ')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+std::optional<WindowsPath> parseProgramPath(std::string_view path) {
+    const std::string text = collapseProgramPath(path);
+    if (text.size() < 3 || text[1] != ':' || text[2] != '\\' || !isAsciiLetter(text[0]) ||
+        text.back() == '\\') {
+        return std::nullopt;
+    }
+    WindowsPath result;
+    result.drive = static_cast<char>(text[0] | 0x20);
+    for (size_t at = 3; at < text.size();) {
+        const size_t end = std::min(text.find('\\', at), text.size());
+        std::string name = text.substr(at, end - at);
+        at = end + 1;
+        if (name == "." || name == "..") {
+            return std::nullopt;
+        }
+        for (const char c : name) {
+            if (isForbiddenInName(c)) {
+                return std::nullopt;
+            }
+        }
+        result.components.push_back(std::move(name));
+    }
+    return result;
 }
 
 }  // namespace tidora::platform::winepfx

@@ -539,6 +539,29 @@ std::string WinePrefixMachine::shortcutTarget(std::string_view linkPath) const {
     return shellLinkTarget(file->text, ansiCodePage());
 }
 
+// Tried on Wine 8: `wine PATH` reads PATH once (windows_path.h), finds its names as
+// resolveProgram does and runs the file it found when that is a PE image. Anything else it starts
+// through another process, which reads the path anew: "C:\d..\x.exe" opens "d.\x.exe" but
+// starts "d\x.exe" when the former is no PE image. So the name given back must come out of
+// that reading as it went in; names as stored do, but for the few below.
+std::optional<std::string> WinePrefixMachine::programFile(std::string_view path) const {
+    const std::optional<WindowsPath> parsed = parseProgramPath(path);
+    const auto found = parsed ? resolver_.resolveProgram(*parsed) : std::nullopt;
+    if (!found || !isFile(found->unixPath)) {
+        return std::nullopt;
+    }
+    WindowsPath named{parsed->drive, {}};
+    for (const std::string& name : found->names) {
+        const bool last = named.components.size() + 1 == found->names.size();
+        // A name that needs the text mapping of unix_name.h is none Wine knows by that text.
+        if (unixNameToText(name) != name || name.ends_with('.') || (last && name.ends_with(' '))) {
+            return std::nullopt;
+        }
+        named.components.push_back(name);
+    }
+    return formatWindowsPath(named);
+}
+
 HostCommand WinePrefixMachine::programCommand(std::string_view program,
                                               const std::vector<std::string>& arguments) const {
     HostCommand command{"wine", {std::string(program)}, {{"WINEPREFIX", prefixDir_}}};

@@ -93,6 +93,8 @@ public:
     bool listRecycleBin(const std::function<bool(const RecycledItem&)>& onItem) const override;
     OpResult emptyRecycleBin() override;
 
+    // As `wine PATH` finds it (PathResolver::resolveProgram).
+    std::optional<std::string> programFile(std::string_view path) const override;
     // wine, with WINEPREFIX naming this prefix.
     HostCommand programCommand(std::string_view program,
                                const std::vector<std::string>& arguments) const override;
