@@ -594,6 +594,24 @@ TEST_F(WinePrefixMachineTest, AProgramIsTheFileWineOpensForItsPath) {
     }
 }
 
+// Installers record the short names Wine hands them; an entry naming one is not a missing file.
+TEST_F(WinePrefixMachineTest, AShortNameReachesItsFile) {
+    PrefixBuilder b(prefix());
+    b.fresh().write();
+    testing::writeFile(prefix() + "/drive_c/Program Files/Common Files/helper.dll", "MZ");
+    auto m = open(b);
+    ASSERT_TRUE(m);
+    const std::pair<const char*, bool> cases[] = {
+        {"C:\\PROG~FBU\\COMM~CP1\\helper.dll", true},
+        {"c:\\prog~fbu\\Common Files\\HELPER.DLL", true},
+        {"C:\\PROGRA~1\\Common Files\\helper.dll", false},
+        {"C:\\PROG~FBU\\COMM~CP1\\other.dll", false},
+    };
+    for (const auto& [path, exists] : cases) {
+        EXPECT_EQ(m->exists(path), exists) << path;
+    }
+}
+
 TEST_F(WinePrefixMachineTest, OpeningSomethingThatIsNotAPrefixSaysWhy) {
     std::string error;
     EXPECT_FALSE(WinePrefixMachine::open(tmp_ / "missing", &error));

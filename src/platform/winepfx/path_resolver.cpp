@@ -126,8 +126,14 @@ PathResolver::Resolved PathResolver::resolve(const WindowsPath& path) const {
             }
             const UniqueFd folder(
                 open(result.unixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            const std::optional<std::string> found =
+            std::optional<std::string> found =
                 folder ? findListed(folder.get(), component) : std::nullopt;
+            // Programs record the short names Wine gives them (C:\PROG~FBU\...): what such a
+            // name reaches is there, not missing.
+            if (!found && folder && component.find('~') != std::string::npos &&
+                isLegalShortName(component)) {
+                found = firstListedMatch(result.unixPath, component);
+            }
             if (found) {
                 result.unixPath += "/" + *found;
                 continue;

@@ -40,6 +40,8 @@ public:
     // The drive letters present, lower case, in order.
     std::vector<char> drives() const;
 
+    // Each name matches the exact name, else one equal to it case ignored, else, for a name with
+    // a "~", the entry whose short name it is.
     Resolved resolve(const WindowsPath& path) const;
 
     // Where Wine finds a program path (parseProgramPath), name by name as Wine finds each: the
