@@ -198,6 +198,7 @@ bool TBasedata_DM::ReconnectToBase(int32_t aRregime) {
         return true;
     } catch (const SqliteError& error) {
         traceDmError("ReconnectToBase", error.message());
+        NoteRunFailure(error);
         return false;
     }
 }
@@ -298,6 +299,23 @@ std::vector<RegRow> TBasedata_DM::RegsViewPage(int64_t offset, int64_t limit) {
 
 ConnectionLock TBasedata_DM::LockConnection() {
     return ConnectionLock(mutex_, FDConnection1);
+}
+
+void TBasedata_DM::NoteRunFailure(const SqliteError& error) {
+    std::lock_guard lock(runFailureMutex_);
+    if (!runFailure_) {
+        runFailure_ = error;
+    }
+}
+
+std::optional<SqliteError> TBasedata_DM::RunFailure() const {
+    std::lock_guard lock(runFailureMutex_);
+    return runFailure_;
+}
+
+void TBasedata_DM::ClearRunFailure() {
+    std::lock_guard lock(runFailureMutex_);
+    runFailure_.reset();
 }
 
 }  // namespace tidora::stores
