@@ -114,6 +114,7 @@ int RunWithoutDisplay(int argc, char** argv, StartOptions options) {
         case StartOutcome::Started:
             return controller.View() ? app.exec() : kExitFailed;
         case StartOutcome::Failed:
+        case StartOutcome::NoLock:
             return kExitFailed;
         default:
             return kExitDone;

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "app/cli_run.h"
+#include "fixtures/core_application.h"
 #include "fixtures/prefix_builder.h"
 #include "fixtures/private_mounts.h"
 #include "fixtures/temp_dir.h"
+#include "frame/single_instance.h"
 #include "platform/reg_types.h"
 
 namespace tidora::app {
@@ -152,6 +154,46 @@ TEST_F(CliFullDisk, AWriteThatFindsTheDiskFullFailsTheRunWithItsReason) {
             EXPECT_EQ(analysis.value("registry").toInt(), wholeRegistry);
         }
     }
+}
+
+// A lock of the user data folder that cannot be made is said so, with the reason, and not taken
+// for another Tidora running.
+TEST_F(CliFullDisk, ALockThatCannotBeMadeIsSaidSoWithItsReason) {
+    if (const auto why = testing::privateMountsUnavailable()) {
+        GTEST_SKIP() << *why;
+    }
+    const struct {
+        std::string setup;
+        const char* says;
+    } cases[] = {
+        {testing::readOnlyTmpfs(userFolder()), "Read-only file system"},
+        {testing::tmpfsWithoutInodes(userFolder()), "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        freshPrefix();
+        const testing::ScriptRun run =
+            testing::runWithPrivateMounts({c.setup}, cli("analyze --regime 1"));
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        // The folder as the tool reaches it, through the prefix's drive C:.
+        EXPECT_NE(run.out.find("tidora-cli: the lock file " + b.prefixDir() +
+                               "/dosdevices/c:/users/olga/AppData/Roaming/tidora/TIDORA2.lock "
+                               "could not be made: " +
+                               c.says),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("already running"), std::string::npos) << run.out;
+    }
+
+    // A lock another Tidora holds is still that.
+    testing::ensureCoreApplication();
+    freshPrefix();
+    frame::TMDataHandling other(QString::fromStdString(userFolder()), QStringLiteral("TIDORA2"));
+    ASSERT_TRUE(other.FirstFlag());
+    const CliRun held = runCli(withPrefix("analyze --regime 1"));
+    EXPECT_EQ(held.exitCode, 1) << held.out;
+    EXPECT_NE(held.out.find("Tidora is already running for this user"), std::string::npos)
+        << held.out;
 }
 
 }  // namespace

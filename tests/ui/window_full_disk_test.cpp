@@ -94,5 +94,22 @@ TEST_F(WindowFullDisk, AnAnalysisTheDiskCannotHoldSaysWhyAndGivesNoIndex) {
     }
 }
 
+// A lock of the user data folder that cannot be made is said so, with the reason, in Russian, and
+// the program ends.
+TEST_F(WindowFullDisk, ALockThatCannotBeMadeIsSaidSo) {
+    if (const auto why = ::tidora::testing::privateMountsUnavailable()) {
+        GTEST_SKIP() << *why;
+    }
+    const ::tidora::testing::ScriptRun run =
+        window({::tidora::testing::readOnlyTmpfs(userFolder())});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("message\tНе удалось создать файл блокировки " + b.prefixDir() +
+                           "/dosdevices/c:/users/olga/AppData/Roaming/tidora/TIDORA2.lock: "
+                           "файловая система доступна только для чтения.\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("result\t"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace tidora::ui
