@@ -301,8 +301,8 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         err << "tidora-cli: cancelled\n";
         return kExitCancelled;
     }
-    if (engine::PreparationFailed(group.ProcessState())) {
-        err << "tidora-cli: the run failed: the working database could not be used\n";
+    if (engine::PassFailed(group.ProcessState())) {
+        err << "tidora-cli: the run failed: " << RunFailureReason(group, db).toStdString() << '\n';
         return kExitFailed;
     }
     const QString version = QString::fromStdString(env.ServiceInfo().appVersionStr());

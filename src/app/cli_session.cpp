@@ -3,7 +3,10 @@
 
 #include "app/cli_session.h"
 
+#include <cstring>
+
 #include "app/terminal_text.h"
+#include "frame/single_instance.h"
 #include "platform/winepfx/prefix_location.h"
 
 namespace tidora::app {
@@ -30,8 +33,14 @@ std::unique_ptr<CliSession> CliSession::open(const std::optional<std::string>& p
     frame::TwAppEnvironParams params = frame::tidoraAppParams();
     session->env_ = &frame::appCreateWithParams(params, *session->machine_, programPath, {});
     if (exclusive && !session->env_->VerifyRepetition(std::string(), 0)) {
-        err << "tidora-cli: Tidora is already running for this user; try again when it has "
-               "finished\n";
+        const frame::TMDataHandling& guard = *session->env_->InstAppMsgr();
+        if (guard.LockError() != 0) {
+            err << "tidora-cli: the lock file " << terminalText(guard.LockPath())
+                << " could not be made: " << std::strerror(guard.LockError()) << '\n';
+        } else {
+            err << "tidora-cli: Tidora is already running for this user; try again when it has "
+                   "finished\n";
+        }
         return nullptr;
     }
     return session;

@@ -29,7 +29,7 @@ std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefixMachine(
 class CliSession {
 public:
     // Null, with one line on err, when the prefix does not open or, with exclusive, when Tidora
-    // runs already for this user.
+    // runs already for this user or its lock file cannot be made.
     static std::unique_ptr<CliSession> open(const std::optional<std::string>& prefix,
                                             const std::string& programPath, bool exclusive,
                                             std::ostream& err);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cstring>
+
 #include "app/clean_setup.h"
 #include "app/cli_session.h"
 #include "app/demo_prefix.h"
@@ -69,7 +71,14 @@ StartOutcome THCRForm::FormCreate(const StartOptions& options, ViewFactory mainW
     env_ = &frame::appCreateWithParams(params, *machine_, options.programPath, options.arguments);
     // A second start hands over to the first, which comes to the front, and ends.
     if (!env_->VerifyRepetition(std::string(), 4)) {
-        return StartOutcome::SecondInstance;
+        const frame::TMDataHandling& guard = *env_->InstAppMsgr();
+        if (guard.LockError() == 0) {
+            return StartOutcome::SecondInstance;
+        }
+        lockFailure_ = {guard.LockError(), guard.LockPath()};
+        err << "tidora: the lock file " << guard.LockPath()
+            << " could not be made: " << std::strerror(guard.LockError()) << '\n';
+        return StartOutcome::NoLock;
     }
     diagnostics::SetTraceEnabled(false);
     catalog::SetCatalogOS(*machine_);

@@ -69,6 +69,7 @@ enum class StartOutcome {
     SecondInstance,  // another start runs already and was brought to the front
     Ended,           // the start had nothing to show (an uninstall start)
     Failed,          // the prefix did not open
+    NoLock,          // the single-instance lock file could not be made (LockFailure says why)
 };
 
 // The program's hidden controller: builds every long-lived object in the start-up order, opens
@@ -108,6 +109,14 @@ public:
     void FillServiceList(int32_t aTBIndex);
     // The services page was left: a list being read stops, and the window's controls come back.
     void BreakFillServiceLists(int32_t aTBIndex);
+
+    // Why the start's single-instance lock file could not be made (errno) and its path; error 0
+    // unless the start ended with NoLock.
+    struct LockFailure {
+        int error = 0;
+        std::string path;
+    };
+    const LockFailure& StartLockFailure() const { return lockFailure_; }
 
     engine::TCleanGroup* CurrCGroup() const;
     stores::TBasedata_DM& WorkingDatabase() const;
@@ -167,6 +176,7 @@ private:
     std::unique_ptr<services::TwRunViewer> cAutoRunViewer;
     std::unique_ptr<services::TwSysInformation> cSysInfo;
 
+    LockFailure lockFailure_;
     TwResultRecord FResultRec;
     QString historyFailure_;
     QTimer tmrProgress;

@@ -15,6 +15,7 @@
 #include "app/terminal_text.h"
 #include "engine/clean_group.h"
 #include "frame/app_environment.h"
+#include "stores/working_database.h"
 
 namespace tidora::app {
 
@@ -58,9 +59,15 @@ private:
         const engine::TCleanGroup& group = *controller_.CurrCGroup();
         const int64_t failed = FailedEntries(group, true);
         if (!reported_) {
-            exitCode_ =
-                engine::PreparationFailed(group.ProcessState()) ? kExitFailed : kExitCancelled;
-            std::cerr << "tidora: the scheduled cleaning did not finish" << std::endl;
+            const bool runFailed = engine::PassFailed(group.ProcessState());
+            exitCode_ = runFailed ? kExitFailed : kExitCancelled;
+            if (runFailed) {
+                std::cerr << "tidora: the scheduled cleaning failed: "
+                          << RunFailureReason(group, controller_.WorkingDatabase()).toStdString()
+                          << std::endl;
+            } else {
+                std::cerr << "tidora: the scheduled cleaning did not finish" << std::endl;
+            }
         } else {
             if (failed > 0) {
                 std::cerr << "tidora: " << failed
@@ -111,6 +118,7 @@ int RunWithoutDisplay(int argc, char** argv, StartOptions options) {
         case StartOutcome::Started:
             return controller.View() ? app.exec() : kExitFailed;
         case StartOutcome::Failed:
+        case StartOutcome::NoLock:
             return kExitFailed;
         default:
             return kExitDone;

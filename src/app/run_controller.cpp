@@ -61,8 +61,9 @@ void THCRForm::startRun(bool cleaning) {
 }
 
 bool THCRForm::Running() const {
-    return CurrCGroup() && (CurrCGroup()->ProcessState() != engine::PassState::Idle ||
-                            !CurrCGroup()->IsWorkerDone());
+    // A failed pass stays failed until the next one, which it must not hold up.
+    return CurrCGroup() &&
+           (engine::PassRunning(CurrCGroup()->ProcessState()) || !CurrCGroup()->IsWorkerDone());
 }
 
 void THCRForm::aCancel() {
@@ -131,7 +132,8 @@ void THCRForm::AfterprocessProc(bool aRunFlag, const QString& aResStateDesc,
         view_->SetResultData(FResultRec);
     }
     refreshViews();
-    if (engine::PreparationFailed(group.ProcessState()) || f_ExitFlag) {
+    // A failed run has no report and no index; the worker showed why it failed.
+    if (engine::PassFailed(group.ProcessState()) || f_ExitFlag) {
         return;
     }
     // The run's own result decides, never what an earlier run left in the other record.

@@ -7,6 +7,7 @@
 #include "stores/history_texts.h"
 #include "stores/report_lines.h"
 #include "stores/statistics.h"
+#include "stores/working_database.h"
 
 namespace tidora::app {
 
@@ -16,6 +17,19 @@ QString HistoryNotRecordedLine(const QString& reason) {
 
 int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned) {
     return cleaned ? group.RunResult().FilesFailed + group.RunResult().RegFailed : 0;
+}
+
+QString RunFailureReason(const engine::TCleanGroup& group, const stores::TBasedata_DM& db) {
+    QString reason = QStringLiteral("the working database could not be used");
+    if (const auto failure = db.RunFailure()) {
+        reason += QStringLiteral(": ") + failure->message();
+    }
+    if (group.ProcessState() == engine::PassState::CleaningFailed) {
+        reason += QStringLiteral(
+            "; what the cleaning deleted before is neither reported nor "
+            "recorded in the history");
+    }
+    return reason;
 }
 
 bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag) {

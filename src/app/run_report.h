@@ -12,8 +12,9 @@ namespace tidora::engine {
 class TCleanGroup;
 }
 namespace tidora::stores {
+class TBasedata_DM;
 class TcExpData_DM;
-}
+}  // namespace tidora::stores
 
 namespace tidora::app {
 
@@ -37,5 +38,10 @@ int64_t FailedEntries(const engine::TCleanGroup& group, bool cleaned);
 
 // Whether the run's own result says it went to its end: analysis state 3, cleaning state 7.
 bool RunFinished(const engine::TCleanGroup& group, bool aRunFlag);
+
+// Why a run failed (its pass failed: the working database could not be used), for the terminal:
+// "the working database could not be used" and the database's reason; for a cleaning that
+// failed in its cleaning half also that what it deleted before is not told.
+QString RunFailureReason(const engine::TCleanGroup& group, const stores::TBasedata_DM& db);
 
 }  // namespace tidora::app

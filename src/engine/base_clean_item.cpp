@@ -69,6 +69,7 @@ bool TbaseCleanItem::ClearQueryData(const QString& aQname) {
         statement.bindInt64(1, iD);
         statement.step();
     } catch (const stores::SqliteError& e) {
+        DataConnectionRef->NoteRunFailure(e);
         diagnostics::TraceCmd(QStringLiteral("err:"), QString::fromUtf8(e.what()));
     }
     return true;

@@ -386,6 +386,7 @@ bool TCleanGroup::execOnMainThread(const QString& sql, const char* traceWhere) {
             lock.db().exec(sql);
             ok = true;
         } catch (const stores::SqliteError& e) {
+            ctx_.database.NoteRunFailure(e);
             trace("err:", QString::fromLatin1(traceWhere) + e.message());
         }
     });
@@ -431,6 +432,7 @@ int32_t TCleanGroup::ClearNotRunItems(int32_t actID) {
             }
             ok = true;
         } catch (const stores::SqliteError& e) {
+            ctx_.database.NoteRunFailure(e);
             trace("err:", QStringLiteral("TCleanGroup.ClearNotRunItems,actID=%1:").arg(actID) +
                               e.message());
         }
@@ -487,6 +489,14 @@ int32_t TCleanGroup::Analyze(int32_t actID) {
             throughAll = false;
             break;
         }
+        // An analysis whose rows are not all stored would be reported, graded and cleaned as if
+        // the machine held less junk than it does.
+        if (ctx_.database.RunFailure()) {
+            FProcessState = PassState::AnalysisFailed;
+            trace("err:", QStringLiteral("TCleanGroup.Analyze - rows of ") + item->Lat_name +
+                              QStringLiteral(" not stored"));
+            return -10;
+        }
     }
     if (throughAll && go) {
         code = 1;
@@ -541,6 +551,13 @@ int32_t TCleanGroup::Run(int32_t actID) {
         ran = true;
         if (item->StateID() == catalog::ItemState::CleaningCancelled) {
             break;
+        }
+        // What was cleaned can no longer be told: no further item cleans unrecorded.
+        if (ctx_.database.RunFailure()) {
+            FProcessState = PassState::CleaningFailed;
+            trace("err:", QStringLiteral("TCleanGroup.Run - rows of ") + item->Lat_name +
+                              QStringLiteral(" not stored"));
+            return -10;
         }
     }
     FProcessState = PassState::Idle;

@@ -413,6 +413,8 @@ bool TCleanGroup::Calc_AfterProcess(bool aRunFlag, int32_t actID) {
     if (aRunFlag && !cleaning) {
         ok = inner_CalcResult(false, actID) && ok;
     }
+    // Totals of a pass whose rows the working database failed are not all there is.
+    ok = ok && !PassFailed(FProcessState.load());
     const TbaseCleanItem* item = FCurrItem.load();
     TCleanResultRecord& r = cleaning ? FRunresult : FAnalyzeResult;
     if (cleaning) {

@@ -10,6 +10,7 @@
 
 #include "diagnostics/code_trace.h"
 #include "engine/clean_group.h"
+#include "stores/working_database.h"
 
 namespace tidora::engine {
 
@@ -97,6 +98,9 @@ void twThread::Execute() {
 
 void twThread::showError(const QString& message) {
     currErrMsg = message;
+    if (const auto failure = Group.ctx_.database.RunFailure()) {
+        currErrMsg += QStringLiteral("\r\nОшибка рабочей базы данных: ") + failure->shownReason();
+    }
     Group.mainThread_.run([this] { Sync_Error(); });
 }
 
@@ -139,6 +143,7 @@ bool TCleanGroup::startWorker(int32_t grRegime, int32_t actID, int32_t killRegim
     // A cancel counts until the next run starts, never longer and never less.
     Collectdata.cExitFlag = false;
     Collectdata.cRegistryRefusalShown = false;
+    ctx_.database.ClearRunFailure();
     FProcessThread = std::make_unique<twThread>(*this, grRegime, actID);
     ++FProcessThreadCount;
     FProcessThread->Start();

@@ -27,12 +27,14 @@ void traceError(const char* where, const stores::SqliteError& e) {
                           QString::fromLatin1(where) + QString::fromUtf8(e.what()));
 }
 
-// Runs a bound statement for one row; a row that cannot be written costs only itself, and the
-// trace names it.
-void writeRow(stores::SqliteStatement& s, const char* where, int64_t id, const QString& name) {
+// Runs a bound statement for one row. A row that cannot be written leaves the run without a whole
+// result, which the database notes; the trace names the row.
+void writeRow(stores::TBasedata_DM& db, stores::SqliteStatement& s, const char* where, int64_t id,
+              const QString& name) {
     try {
         s.step();
     } catch (const stores::SqliteError& e) {
+        db.NoteRunFailure(e);
         diagnostics::TraceCmd(QStringLiteral("err:"),
                               QStringLiteral("%1 row ID=%2 %3 not written: %4")
                                   .arg(QLatin1String(where))
@@ -166,7 +168,7 @@ void FoundRowsWriter::write(const Batch& batch) {
             const QLocale locale = diagnostics::interfaceLocale();
             for (const helpers::TwCleanRecord& r : batch.inserts) {
                 files ? bindFileRow(insert, r, locale) : bindRegRow(insert, r);
-                writeRow(insert, where, r.id, r.Name);
+                writeRow(db_, insert, where, r.id, r.Name);
             }
         }
         if (!batch.updates.empty()) {
@@ -178,12 +180,13 @@ void FoundRowsWriter::write(const Batch& batch) {
                 update.bindInt64(1, state);
                 update.bindInt64(2, u.id);
                 update.bindInt64(3, u.cleanId);
-                writeRow(update, where, u.id, QStringLiteral("state %1").arg(state));
+                writeRow(db_, update, where, u.id, QStringLiteral("state %1").arg(state));
             }
         }
         transaction.commit();
     } catch (const stores::SqliteError& e) {
         // Only what fails for every row (the table itself, the connection) gets here.
+        db_.NoteRunFailure(e);
         traceError(where, e);
     }
 }
@@ -199,6 +202,7 @@ bool FoundRowsWriter::deleteItemRows(int32_t cleanId) {
         statement.step();
         return true;
     } catch (const stores::SqliteError& e) {
+        db_.NoteRunFailure(e);
         traceError("FoundRowsWriter.deleteItemRows:", e);
         return false;
     }
@@ -254,8 +258,10 @@ bool FoundRowsReader::readPage() {
             page_.push_back(std::move(r));
         }
     } catch (const stores::SqliteError& e) {
+        db_.NoteRunFailure(e);
         traceError("FoundRowsReader:", e);
         done_ = true;
+        failed_ = true;
         return false;
     }
     done_ = page_.size() < static_cast<size_t>(kPageRows);

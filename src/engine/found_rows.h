@@ -37,8 +37,8 @@ public:
     // The record's id is the new row's ID.
     void insert(const helpers::TwCleanRecord& record);
     void setState(int64_t id, int32_t cleanId, helpers::RowState state);
-    // Hands what is gathered to the writing thread. A row that cannot be written is traced and
-    // skipped; the rest of its batch is written.
+    // Hands what is gathered to the writing thread. A row that cannot be written is traced, noted
+    // as the run's failure in the database and skipped; the rest of its batch is written.
     void flush();
     // Deletes every row of the item at once (after everything gathered is written).
     bool deleteItemRows(int32_t cleanId);
@@ -80,6 +80,9 @@ public:
 
     // False at the end, or when a page cannot be read.
     bool next(helpers::TwCleanRecord& record);
+    // A page could not be read (noted as the run's failure in the database): the rows given are
+    // not all there are.
+    bool failed() const { return failed_; }
 
 private:
     bool readPage();
@@ -91,6 +94,7 @@ private:
     std::vector<helpers::TwCleanRecord> page_;
     size_t pos_ = 0;
     bool done_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace tidora::engine

@@ -28,6 +28,11 @@ platform::OpResult BackupRegistryRows(const platform::Machine& machine, stores::
                 backup.addValue(entry.root, entry.key, entry.value);
             }
         }
+        // A backup of some of the entries would let the cleaning delete others unsaved.
+        if (reader.failed()) {
+            return platform::OpResult::failure(
+                "the registry entries to be deleted could not be read from the working database");
+        }
     }
     if (!backup.unwritable().empty()) {
         return platform::OpResult::failure("a registry file cannot hold the key name \"" +

@@ -27,15 +27,21 @@ enum class PassState : int32_t {
     Idle = 0,
     AnalysisRunning = 1,
     CleaningRunning = 2,
-    // Failed in their preparation (the working tables could not be emptied, the rows of
-    // switched-off items not dropped); they stay so until the next pass starts.
+    // Failed: the working tables could not be prepared (emptied, the rows of switched-off items
+    // dropped), or an item's rows could not be written or read back; they stay so until the next
+    // pass starts.
     AnalysisFailed = -1,
     CleaningFailed = -2,
 };
 
-// A pass that failed in its preparation, before any item ran.
-constexpr bool PreparationFailed(PassState state) {
+// A pass that failed: before any item ran, or because the working database failed an item.
+constexpr bool PassFailed(PassState state) {
     return state == PassState::AnalysisFailed || state == PassState::CleaningFailed;
+}
+
+// A pass at work (not idle, not failed).
+constexpr bool PassRunning(PassState state) {
+    return state == PassState::AnalysisRunning || state == PassState::CleaningRunning;
 }
 
 // The phase of the group's background operation; it keeps its last value after the run.

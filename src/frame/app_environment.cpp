@@ -205,7 +205,7 @@ bool TwAppEnvironment::VerifyRepetition(const std::string& ASendStr, int sendReg
         InstAppMsgr_->onReceived = [this](int sign, const QString& received) {
             onSecondInstance(sign, received);
         };
-    } else if (!text.empty()) {
+    } else if (InstAppMsgr_->InitFlag() && !text.empty()) {
         InstAppMsgr_->SendDataStr(sendRegimeSign, QString::fromStdString(text));
     }
     return InstAppMsgr_->FirstFlag();

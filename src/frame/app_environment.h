@@ -86,7 +86,8 @@ public:
     void ClearJoint(const QString& aJntName);
 
     // The single-instance check: true in the first instance. A later instance hands over its
-    // regime sign and text (the default text when ASendStr is empty).
+    // regime sign and text (the default text when ASendStr is empty). False also when the lock
+    // could not be made at all (InstAppMsgr()->LockError() says why); nothing is handed over then.
     bool VerifyRepetition(const std::string& ASendStr, int sendRegimeSign);
     void InitMessageHook() { hook_.InitMsgHook(); }
     void ClearMessageHook() { hook_.Clear(); }

@@ -3,8 +3,12 @@
 
 #include "frame/settings_file.h"
 
+#include <fcntl.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
 #include "frame/ansi_code_page.h"
 #include "platform/host_files.h"
@@ -13,26 +17,23 @@ namespace tidora::frame {
 namespace {
 
 // Far more than the program ever stores; a larger file is not its settings.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
 }  // namespace
 
 std::optional<SettingsFileText> readSettingsFile(const QString& path, int codePage) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const std::string local = QFile::encodeName(path).toStdString();
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(local, missing))) {
         return SettingsFileText{};
     }
-    if (!info.isFile() || info.size() > kMaxFileSize) {
+    // Never through a link, nor waiting on a FIFO.
+    const std::optional<platform::SmallFile> file =
+        platform::readSmallFile(AT_FDCWD, local, kMaxFileSize);
+    if (!file) {
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxFileSize) {
-        return std::nullopt;
-    }
+    const QByteArray bytes = QByteArray::fromStdString(file->text);
     SettingsFileText content;
     content.byteOrderMark = QStringConverter::encodingForData(bytes);
     if (content.byteOrderMark) {

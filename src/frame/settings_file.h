@@ -16,8 +16,8 @@ struct SettingsFileText {
     std::optional<QStringConverter::Encoding> byteOrderMark;
 };
 
-// A missing file reads as empty. Nullopt when the path is no regular file, cannot be read or is
-// too large to be a settings file.
+// A missing file reads as empty. Nullopt when the path is no regular file (a link included: it is
+// never read through), cannot be read or is too large to be a settings file.
 std::optional<SettingsFileText> readSettingsFile(const QString& path, int codePage);
 
 // Replaces the file in one step: a temporary file in the same folder, renamed over it. Fails, as

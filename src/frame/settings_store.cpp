@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 #include "frame/coded_string.h"
@@ -59,9 +61,22 @@ int TwiniSettings::SetParams(QAnyStringView fileName, QAnyStringView keyWord, in
         }
     }
     fileName_ = path;
+    const std::string local = QFile::encodeName(path).toStdString();
+    // A link in place of the file would have it read and written wherever the link leads: it is
+    // moved aside, as every link where the program keeps a file of its own.
+    if (std::error_code error;
+        std::filesystem::is_symlink(std::filesystem::symlink_status(local, error))) {
+        std::string reason;
+        if (!platform::moveAside(local, platform::asideStamp(), {}, &reason)) {
+            FiniFile = IniDocument();
+            byteOrderMark_ = std::nullopt;
+            loaded_ = false;
+            return kUnloadable;
+        }
+    }
     if (!QFileInfo::exists(path)) {
         // Not being able to create it is no error here: the first save reports it.
-        platform::createOwnedFile(QFile::encodeName(path).toStdString());
+        platform::createOwnedFile(local);
     }
 
     const std::optional<SettingsFileText> content = readSettingsFile(path, codePage_);

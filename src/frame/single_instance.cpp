@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 
 namespace tidora::frame {
 namespace {
@@ -25,10 +26,8 @@ QString serverNameFor(const QString& lockFolder, const QString& identity) {
 
 TMDataHandling::TMDataHandling(const QString& lockFolder, const QString& identity)
     : serverName_(serverNameFor(lockFolder, identity)),
-      lock_(std::make_unique<QLockFile>(QDir(lockFolder).filePath(identity + ".lock"))) {
-    // Only a live holder counts: a lock left by a process that died is taken over at once.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
+      lock_(QFile::encodeName(QDir(lockFolder).filePath(identity + ".lock")).toStdString()) {
+    if (lock_.held()) {
         firstFlag_ = true;
         initFlag_ = true;
         QLocalServer::removeServer(serverName_);  // a socket left by a process that died
@@ -46,7 +45,7 @@ TMDataHandling::TMDataHandling(const QString& lockFolder, const QString& identit
         server_->listen(serverName_);
         return;
     }
-    initFlag_ = lock_->error() == QLockFile::LockFailedError;
+    initFlag_ = lock_.heldElsewhere();
 }
 
 TMDataHandling::~TMDataHandling() {

@@ -5,17 +5,20 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+#include "platform/file_lock.h"
+
 namespace tidora::frame {
 
 // One running instance per machine. The first process takes a lock file in the user data folder
-// (a lock left by a process that died is taken over) and listens on a local socket; a later
-// process finds the lock held, hands its regime sign and text over the socket and ends.
+// (a process that dies gives its lock up) and listens on a local socket; a later process finds the
+// lock held, hands its regime sign and text over the socket and ends. A lock file that cannot be
+// made (a read-only folder, a full disk) leaves neither: the process is not the first and has no
+// first one to hand over to.
 class TMDataHandling {
 public:
     static constexpr int kMessageID = 1110;
@@ -31,6 +34,10 @@ public:
     bool FirstFlag() const { return firstFlag_; }
     // The guard could be set up (the lock file could be checked).
     bool InitFlag() const { return initFlag_; }
+    // Why the lock file could not be made or locked (errno); 0 when this process holds it or
+    // another one does.
+    int LockError() const { return initFlag_ ? 0 : lock_.error(); }
+    const std::string& LockPath() const { return lock_.path(); }
     int MessageID() const { return kMessageID; }
     int Regime() const { return regime_; }
     void SetRegime(int regime) { regime_ = regime; }
@@ -50,7 +57,7 @@ private:
     void readHandOver(QLocalSocket* socket);
 
     QString serverName_;
-    std::unique_ptr<QLockFile> lock_;
+    platform::FileLock lock_;
     std::unique_ptr<QLocalServer> server_;
     bool firstFlag_ = false;
     bool initFlag_ = false;

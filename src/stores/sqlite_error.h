@@ -17,6 +17,8 @@ public:
 
     int code() const { return code_; }
     QString message() const { return QString::fromUtf8(what()); }
+    // What the code says went wrong, as the window says it.
+    QString shownReason() const;
     // The name shown to the user next to the message when connecting fails.
     static QString className() { return QStringLiteral("SqliteError"); }
 

@@ -3,12 +3,15 @@
 
 #include "stores/working_database.h"
 
+#include <QDateTime>
 #include <QLatin1StringView>
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "diagnostics/code_trace.h"
+#include "stores/damaged_file_aside.h"
 #include "stores/dm_diagnostics.h"
 #include "stores/host_file.h"
 #include "stores/sqlite_error.h"
@@ -35,10 +38,12 @@ const QString kCreatePrograms = QStringLiteral(
     "ProgSize  INTEGER, ProgVersion TEXT, ProgCmd TEXT, ProgInstallDate TEXT, ProgIco BLOB, "
     "ProgIcoSign INTEGER, ProgSys INTEGER, ProgSizeStr TEXT, ProgSelect INTEGER);");
 
+const char* const kSideFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
 // The side files go too, also when the file itself is missing: they belong to the old file, and
 // one left behind would be taken for the new file's own.
 bool deleteDatabaseFiles(const QString& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    for (const char* suffix : kSideFileSuffixes) {
         std::error_code error;
         fs::remove(hostPath(path + QLatin1StringView(suffix)), error);
         if (error) {
@@ -48,6 +53,28 @@ bool deleteDatabaseFiles(const QString& path) {
             return false;
         }
     }
+    return true;
+}
+
+// A link in place of the file or a side file is not ours to delete: it goes aside, with the
+// files beside it, as a damaged history does.
+bool moveLinksAside(const QString& path) {
+    const bool anyLink = std::any_of(
+        std::begin(kSideFileSuffixes), std::end(kSideFileSuffixes), [&](const char* suffix) {
+            std::error_code error;
+            return fs::is_symlink(
+                fs::symlink_status(hostPath(path + QLatin1StringView(suffix)), error));
+        });
+    if (!anyLink) {
+        return true;
+    }
+    const std::optional<QString> aside = MoveDamagedFileAside(path, QDateTime::currentDateTime());
+    if (!aside) {
+        traceDmError("connectToSQLite", QStringLiteral("cannot move the link %1 aside").arg(path));
+        return false;
+    }
+    diagnostics::TraceCmd(QStringLiteral("warn:"),
+                          QStringLiteral("TBasedata_DM: link %1 moved to %2").arg(path, *aside));
     return true;
 }
 
@@ -142,7 +169,7 @@ bool TBasedata_DM::connectToSQLite(int32_t connRg, const QString& aFName, bool A
         closeConnection();
         FDMT_Programs = {};
         d_ProgIcoDict.clear();
-        if (!deleteDatabaseFiles(aFName)) {
+        if (!moveLinksAside(aFName) || !deleteDatabaseFiles(aFName)) {
             return false;
         }
         result = true;
@@ -198,6 +225,7 @@ bool TBasedata_DM::ReconnectToBase(int32_t aRregime) {
         return true;
     } catch (const SqliteError& error) {
         traceDmError("ReconnectToBase", error.message());
+        NoteRunFailure(error);
         return false;
     }
 }
@@ -298,6 +326,23 @@ std::vector<RegRow> TBasedata_DM::RegsViewPage(int64_t offset, int64_t limit) {
 
 ConnectionLock TBasedata_DM::LockConnection() {
     return ConnectionLock(mutex_, FDConnection1);
+}
+
+void TBasedata_DM::NoteRunFailure(const SqliteError& error) {
+    std::lock_guard lock(runFailureMutex_);
+    if (!runFailure_) {
+        runFailure_ = error;
+    }
+}
+
+std::optional<SqliteError> TBasedata_DM::RunFailure() const {
+    std::lock_guard lock(runFailureMutex_);
+    return runFailure_;
+}
+
+void TBasedata_DM::ClearRunFailure() {
+    std::lock_guard lock(runFailureMutex_);
+    runFailure_.reset();
 }
 
 }  // namespace tidora::stores

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "catalog/clean_items_table.h"
@@ -35,6 +36,7 @@
 #include "stores/result_table.h"
 #include "stores/run_table.h"
 #include "stores/sqlite_db.h"
+#include "stores/sqlite_error.h"
 
 namespace tidora::stores {
 
@@ -112,6 +114,13 @@ public:
 
     ConnectionLock LockConnection();
 
+    // The first read or write of a run's rows that failed since ClearRunFailure: the tables
+    // emptied, the rows found and their outcomes written, the rows read back to be cleaned. A run
+    // with one has no whole result. Any thread.
+    void NoteRunFailure(const SqliteError& error);
+    std::optional<SqliteError> RunFailure() const;
+    void ClearRunFailure();
+
     int32_t dataRegime = 0;  // while not 0, connectToSQLite neither connects nor creates
     TUninstallParameters d_UninstallParameters;
     TOnItemsRecord OnLoadItemRecord;
@@ -146,6 +155,8 @@ private:
     ViewState FDQuery_SELRegs;
     ProgramsSnapshot FDMT_Programs;
     std::map<int32_t, QByteArray> d_ProgIcoDict;
+    mutable std::mutex runFailureMutex_;
+    std::optional<SqliteError> runFailure_;
 };
 
 }  // namespace tidora::stores

@@ -18,6 +18,7 @@
 #include "app/headless_start.h"
 #include "diagnostics/interface_locale.h"
 #include "frame/app_environment.h"
+#include "frame/system_error_text.h"
 #include "ui/base/desktop_clipboard.h"
 #include "ui/base/tidora_style.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -44,6 +45,8 @@ const char* const kUsage =
     "Without a display, use tidora-cli.\n";
 
 const char16_t kNoPrefix[] = u"Не удалось открыть префикс Wine.";
+// Without its lock Tidora cannot tell whether it runs already.
+const char16_t kNoLock[] = u"Не удалось создать файл блокировки %1: %2.";
 
 bool set(const char* name) {
     const char* value = std::getenv(name);
@@ -153,6 +156,12 @@ int RunTidora(int argc, char** argv, const std::function<void(app::THCRForm&)>& 
             dialogs.ShowError(QString::fromUtf16(kNoPrefix) + QStringLiteral("\n\n") +
                               QString::fromStdString(err.str()).trimmed());
             return 1;
+        case app::StartOutcome::NoLock: {
+            const app::THCRForm::LockFailure& lock = controller.StartLockFailure();
+            dialogs.ShowError(QString::fromUtf16(kNoLock).arg(QString::fromLocal8Bit(lock.path),
+                                                              frame::SystemErrorText(lock.error)));
+            return 1;
+        }
         default:
             return 0;
     }

@@ -75,6 +75,8 @@ protected:
         other.exec(QStringLiteral("create table mine(x); insert into mine values (42);"));
         other.close();
         testing::writeFile(outside / "2020-01-01_00-00-00.reg", "someone's file");
+        // Settings that, read, would make every cleaning an imitation.
+        testing::writeFile(outside / "settings.ini", "[USER]\r\nIMIT=1\r\n");
     }
     CliRun run(const std::string& arguments) const {
         return runCliOnPrefix(b.prefixDir(), tmp / "data", arguments);
@@ -102,6 +104,12 @@ TEST_F(CliUserFolderLinks, LinksInTheUserFolderAreMovedAsideAndNothingOutsideCha
         {"hist11.wch", "theirs.db", "clean --regime 3"},
         {"hist11.wch-journal", "journal", "clean --regime 3"},
         {"backups", "", "clean --regime 3"},
+        {"tidora.ini", "settings.ini", "clean --regime 3"},
+        {"tidora.ini", "missing", "clean --regime 3"},
+        {"tidora.ini", "", "clean --regime 3"},
+        {"tidora.wcd", "theirs.db", "clean --regime 3"},
+        {"tidora.wcd", "missing", "clean --regime 3"},
+        {"tidora.wcd", "", "clean --regime 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " -> " + c.target + ", " + c.command);
@@ -116,11 +124,12 @@ TEST_F(CliUserFolderLinks, LinksInTheUserFolderAreMovedAsideAndNothingOutsideCha
         EXPECT_EQ(snapshot(outside), before);
         EXPECT_EQ(linksAside(userFolder()), 1);
         EXPECT_FALSE(fs::is_symlink(userFolder() / c.name));
+        const bool cleaned = std::string(c.command) != "history";
+        EXPECT_EQ(fs::exists(b.unixPath("C:\\users\\olga\\Temp\\a.tmp")), !cleaned);
 
         // The history works on from a file of its own.
         const CliRun listed = run("history --json");
         ASSERT_EQ(listed.exitCode, 0) << listed.out;
-        const bool cleaned = std::string(c.command) != "history";
         EXPECT_EQ(parseJson(listed).value("entries").toArray().size(), cleaned ? 1 : 0);
         EXPECT_EQ(fs::is_directory(fs::symlink_status(userFolder() / "backups")), cleaned);
     }

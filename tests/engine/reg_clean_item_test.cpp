@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,44 @@ TEST(RegItem, WithoutABackupNothingChanges) {
                                      "копию удаляемых записей"))
         << items.messages[0].toStdString();
     EXPECT_NE(items.messages[0].indexOf("backups"), -1) << items.messages[0].toStdString();
+}
+
+// Rows that cannot all be read back (a damaged page of the working database) are not backed up
+// in part, nor as nothing to back up: the backup fails, and the item changes nothing.
+TEST(RegItem, RowsThatCannotAllBeReadGetNoBackup) {
+    testing::EngineFixture f;
+    RegistryPrefix p(f.tmp);
+    ASSERT_TRUE(p.machine);
+    AnalysedRunAndAppPaths items(f, p);
+    {
+        // The autorun item's row a few hundred times more, long enough to fill many pages.
+        const auto lock = f.db.LockConnection();
+        lock.db().exec(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+            "insert into Regs_T select Regs_T.ID + 1000 * n.i, CLEAN_ID, HOMEKEY, NAME, TYPE, "
+            "VALUE, W_VALUE, STATE, ACTIVE, P_ID, printf('%.2000c', 'x') from Regs_T, n "
+            "where CLEAN_ID = 110;");
+    }
+    f.db.Disconnect();
+    const std::string file = f.tmp / "work.wcd";
+    const auto pages = std::filesystem::file_size(file) / 4096;
+    ASSERT_GT(pages, 100u);
+    {
+        std::fstream damaged(file, std::ios::in | std::ios::out | std::ios::binary);
+        damaged.seekp(static_cast<std::streamoff>(pages * 3 / 4 * 4096));
+        damaged << std::string(4096, '\xff');
+    }
+    f.db.ReconnectToBase(0);
+    ASSERT_TRUE(f.db.IsConnected());
+    const std::string before = p.hives();
+
+    QString name;
+    EXPECT_FALSE(BackupRegistryRows(*p.machine, f.db, {110}, &f.backups, &name).ok());
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(f.tmp / "backups"));
+    f.backUpRegistry(*p.machine);
+    items.autorun.Run(0);
+    EXPECT_TRUE(p.hives() == before);
 }
 
 // A hive that cannot be saved keeps its file as it was, and the item's rows in it fail; what
