@@ -157,6 +157,25 @@ TEST(WindowDialogs, QuestionsStartOnTheCautiousAnswer) {
     }
 }
 
+// A question that no longer holds (what it asks about has ended) closes with its cautious
+// answer; withdrawing with none open does nothing.
+TEST(WindowDialogs, AWithdrawnQuestionClosesWithItsCautiousAnswer) {
+    WindowDialogs dialogs;
+    dialogs.WithdrawQuestion();
+    for (const bool yesNo : {true, false}) {
+        bool shown = false;
+        onNextModal([&](QWidget& modal) {
+            shown = modal.isVisible();
+            dialogs.WithdrawQuestion();
+        });
+        const bool answer = yesNo ? dialogs.AskYesNo(QStringLiteral("Прекратить ожидание?"))
+                                  : dialogs.Confirm(QStringLiteral("Продолжить?"));
+        EXPECT_TRUE(shown) << yesNo;
+        EXPECT_FALSE(answer) << yesNo;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << yesNo;
+    }
+}
+
 TEST(WindowDialogs, AnErrorShowsItsWholeText) {
     WindowDialogs dialogs;
     QString shown;
