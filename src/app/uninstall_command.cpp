@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "app/cli_commands.h"
@@ -15,6 +16,27 @@ namespace {
 
 using services::UninstallOutcome;
 using services::UninstallResult;
+
+// Why the registry could not be read back after the uninstaller.
+QString checkFailureText(const UninstallOutcome& o) {
+    switch (o.checkFailure) {
+        case services::CheckFailure::ToolNotStarted:
+            return QStringLiteral("the registry could not be checked: %1 could not be started (%2)")
+                .arg(o.checkTool, QString::fromLocal8Bit(std::strerror(o.checkCode)));
+        case services::CheckFailure::WaitStopped:
+            return QStringLiteral("the registry was not checked: waiting for %1 was stopped")
+                .arg(o.checkTool);
+        case services::CheckFailure::ToolTimedOut:
+            return QStringLiteral("the registry could not be checked: %1 did not answer")
+                .arg(o.checkTool);
+        case services::CheckFailure::ToolFailed:
+        case services::CheckFailure::None:
+            break;
+    }
+    return QStringLiteral("the registry could not be checked: %1 failed (exit code %2)")
+        .arg(o.checkTool)
+        .arg(o.checkCode);
+}
 
 QString outcomeText(const UninstallOutcome& o) {
     switch (o.result) {
@@ -31,7 +53,7 @@ QString outcomeText(const UninstallOutcome& o) {
                    o.message;
         case UninstallResult::Unconfirmed:
             return QStringLiteral("the uninstaller ended (exit code %1), but ").arg(o.exitCode) +
-                   o.message;
+                   checkFailureText(o);
         case UninstallResult::StillRunning:
             return QStringLiteral(
                        "stopped waiting; the uninstaller (process %1) still runs, so whether the "

@@ -23,6 +23,9 @@ public:
     virtual bool Confirm(const QString& text) = 0;
     // An error message with Yes and No: true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
+    // Closes the question (Confirm, AskYesNo) that is open, once it no longer holds: it gives its
+    // cautious answer. Nothing happens when none is open; without a window none ever is.
+    virtual void WithdrawQuestion() {}
 
     // Without a window (the command line, tests) these answer as a user who declines.
     // A notice to the user under its caption, with one OK button.

@@ -55,6 +55,13 @@ struct HostCommand {
     std::vector<std::pair<std::string, std::string>> environment;
 };
 
+// A process of the host that keeps the machine's registry in memory while programs of the machine
+// run (a Wine prefix's wineserver).
+struct RegistryHolder {
+    bool certain = false;     // seen running; otherwise it could not be ruled out
+    std::optional<long> pid;  // its process, when known
+};
+
 // How a cleaning treats a search folder that is itself a symbolic link, which may lead anywhere
 // on the host: it deletes nothing there, or only the shortcuts (.lnk) directly in it.
 enum class LinkedSearchFolder { Refused, ShortcutsAtTopLevel };
@@ -197,6 +204,15 @@ public:
     // What to run, after programs of the machine ended, so that the registry changes they made
     // are where this machine reads them; nullopt when nothing is needed.
     virtual std::optional<HostCommand> registrySettleCommand() const = 0;
+    // The process that holds the registry now, when one runs: until it stores what programs of
+    // the machine changed, this machine reads the registry as it was. nullopt when none runs.
+    virtual std::optional<RegistryHolder> registryHolder() const = 0;
+    // How to ask the registry the machine's programs see, while a holder runs, whether a key
+    // exists: the command ends with exit code 0 when it does and 1 when it does not (1 also for
+    // some failures, so a 1 proves nothing until the same command finds a key that exists).
+    // nullopt when this machine reads that registry itself.
+    virtual std::optional<HostCommand> keyQueryCommand(RegRoot root,
+                                                       std::string_view key) const = 0;
 
     // ---- System facts ----
     virtual WindowsVersion windowsVersion() const = 0;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,11 +98,44 @@ void waitBlocking(pid_t pid, int* status) {
 
 }  // namespace
 
+QString SystemErrorText(int error) {
+    switch (error) {
+        case ENOENT:
+            return QStringLiteral("Не удается найти указанный файл.");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("Отказано в доступе.");
+        case ENOEXEC:
+            return QStringLiteral("Файл не является исполняемой программой.");
+        case ENOTDIR:
+            return QStringLiteral("Часть пути не является папкой.");
+        case EISDIR:
+            return QStringLiteral("Указанный путь является папкой.");
+        case ENAMETOOLONG:
+            return QStringLiteral("Слишком длинное имя файла.");
+        case ELOOP:
+            return QStringLiteral("Слишком много символических ссылок в пути.");
+        case ETXTBSY:
+            return QStringLiteral("Файл программы открыт для записи.");
+        case E2BIG:
+            return QStringLiteral("Слишком длинная командная строка.");
+        case ENOMEM:
+        case EAGAIN:
+            return QStringLiteral("Недостаточно памяти для обработки команды.");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("Слишком много открытых файлов.");
+        default:
+            return QStringLiteral("Системная ошибка %1.").arg(error);
+    }
+}
+
 HostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wait) {
     HostRun run;
     const pid_t pid = spawn(command);
     if (pid < 0) {
-        run.startError = QString::fromLocal8Bit(std::strerror(-pid));
+        run.startErrno = -pid;
+        run.startError = SystemErrorText(run.startErrno);
         return run;
     }
     run.started = true;

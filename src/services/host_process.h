@@ -15,7 +15,8 @@ namespace tidora::services {
 // How a host program ran.
 struct HostRun {
     bool started = false;
-    QString startError;  // why it did not start
+    int startErrno = 0;  // why it did not start, as the system numbers it
+    QString startError;  // the same as SystemErrorText says it
     int64_t pid = 0;     // its process, once started
     bool finished = false;
     // The caller stopped waiting for it (HostWait::stopWaiting): it may still run.
@@ -33,6 +34,10 @@ struct HostWait {
     // for it, and it runs on, unkilled (its exit is collected in the background).
     std::function<bool()> stopWaiting;
 };
+
+// What a system error number (errno) means, in Russian, as the system's messages read where the
+// program runs: "Не удается найти указанный файл." for ENOENT.
+QString SystemErrorText(int error);
 
 // Starts the program directly (never through a shell), in a process group of its own, with its
 // output discarded, and waits for it as wait says. Blocks the calling thread.

@@ -35,19 +35,25 @@ QString PackedProductCode(const QString& productCode) {
     return packed.toUpper();
 }
 
-bool IsProductRegistered(const platform::Machine& machine, const QString& productCode) {
+QStringList ProductKeyPaths(const QString& productCode) {
     const QString packed = PackedProductCode(productCode);
-    if (packed.isEmpty()) {
-        return false;
+    QStringList paths;
+    if (!packed.isEmpty()) {
+        for (const QString& products : kInstallerProductKeys) {
+            paths.append(products + QLatin1Char('\\') + packed);
+        }
     }
-    return std::any_of(std::begin(kInstallerProductKeys), std::end(kInstallerProductKeys),
-                       [&](const QString& path) {
-                           platform::RegRoot root = platform::RegRoot::LocalMachine;
-                           QString key;
-                           helpers::SplitRegPath(path, root, key);
-                           return machine.keyExists(
-                               root, (key + QLatin1Char('\\') + packed).toStdString());
-                       });
+    return paths;
+}
+
+bool IsProductRegistered(const platform::Machine& machine, const QString& productCode) {
+    const QStringList paths = ProductKeyPaths(productCode);
+    return std::any_of(paths.begin(), paths.end(), [&](const QString& path) {
+        platform::RegRoot root = platform::RegRoot::LocalMachine;
+        QString key;
+        helpers::SplitRegPath(path, root, key);
+        return machine.keyExists(root, key.toStdString());
+    });
 }
 
 QString ProductRemovalCommand(const QString& productCode, bool quiet) {

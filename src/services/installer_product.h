@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/machine.h"
 
@@ -24,6 +25,9 @@ bool IsProductCode(const QString& text);
 // reversed, then each pair of digits of the rest swapped ("{6F1C2B9E-3D4A-...}" gives
 // "E9B2C1F6A4D3..."). Empty for a text that is no product code.
 QString PackedProductCode(const QString& productCode);
+// The keys that register a product, one in each product key ("HKCR\Installer\Products\<packed>"
+// and so on); none for a text that is no product code.
+QStringList ProductKeyPaths(const QString& productCode);
 // Whether any of the product keys still registers the product.
 bool IsProductRegistered(const platform::Machine& machine, const QString& productCode);
 // The command that removes a product: its registered UninstallString ("MsiExec.exe /I{code}")

@@ -47,6 +47,8 @@ struct TUninstallParameters {
     NotifyEvent onRefreshTable;
     // Bound by the main window: the programs view was opened for the first time.
     NotifyEvent onOpenTable;
+    // Bound by the main window: the programs view was read again, a load's rows so far with it.
+    NotifyEvent onTableRefreshed;
     TProgramEvent onAddRecord;
     TProgramEvent onDeleteRecord;
     TProgramEvent onGetRecord;

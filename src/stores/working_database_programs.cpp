@@ -60,6 +60,7 @@ void TBasedata_DM::loadProgramsView() {
 
 void TBasedata_DM::un_RefreshTable() {
     NotifyEvent opened;
+    NotifyEvent refreshed;
     {
         std::lock_guard lock(mutex_);
         LevelScope level(wLVL_BD_RefreshPrg);
@@ -80,9 +81,13 @@ void TBasedata_DM::un_RefreshTable() {
             FDMT_Programs.currentRow = count > 0 ? 0 : -1;
             opened = d_UninstallParameters.onOpenTable;
         }
+        refreshed = d_UninstallParameters.onTableRefreshed;
     }
     if (opened) {
         opened();
+    }
+    if (refreshed) {
+        refreshed();
     }
 }
 

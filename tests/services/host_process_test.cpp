@@ -7,9 +7,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "fixtures/qstring_print.h"
+#include "fixtures/temp_dir.h"
 
 namespace tidora::services {
 namespace {
@@ -37,10 +41,28 @@ TEST(HostProcess, RunsTheProgramInAGroupOfItsOwnAndGivesItsExitCode) {
     EXPECT_GT(run.pid, 0);
     EXPECT_EQ(startedPid, run.pid);
     EXPECT_EQ(group, run.pid);
+}
 
-    const HostRun missing = RunHostCommand({"/nonexistent/tidora-no-such-program", {}, {}});
-    EXPECT_FALSE(missing.started);
-    EXPECT_FALSE(missing.startError.isEmpty());
+// Why a program did not start is said in Russian, as the window shows it, with the system's number.
+TEST(HostProcess, AProgramThatCannotStartSaysWhyInRussian) {
+    const testing::TempDir tmp;
+    testing::writeFile(tmp / "not-executable", "#!/bin/sh\n");
+    const struct {
+        std::string program;
+        int error;
+        const char* text;
+    } cases[] = {
+        {"/nonexistent/tidora-no-such-program", ENOENT, "Не удается найти указанный файл."},
+        {tmp / "not-executable", EACCES, "Отказано в доступе."},
+        {"tidora-no-such-program-on-the-path", ENOENT, "Не удается найти указанный файл."},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHostCommand({c.program, {}, {}});
+        EXPECT_FALSE(run.started) << c.program;
+        EXPECT_EQ(run.startErrno, c.error) << c.program;
+        EXPECT_EQ(run.startError, QString::fromUtf8(c.text)) << c.program;
+    }
+    EXPECT_EQ(SystemErrorText(EDOM), "Системная ошибка 33.");
 }
 
 // An uninstaller may outlive the tool once waiting for it stopped: it holds nothing of the tool's

@@ -131,6 +131,13 @@ public:
     std::optional<platform::HostCommand> registrySettleCommand() const override {
         return m_->registrySettleCommand();
     }
+    std::optional<platform::RegistryHolder> registryHolder() const override {
+        return m_->registryHolder();
+    }
+    std::optional<platform::HostCommand> keyQueryCommand(platform::RegRoot r,
+                                                         std::string_view k) const override {
+        return m_->keyQueryCommand(r, k);
+    }
 
     platform::WindowsVersion windowsVersion() const override { return m_->windowsVersion(); }
     bool is64Bit() const override { return m_->is64Bit(); }

@@ -175,8 +175,9 @@ TEST_F(Uninstall, ARegistryThatCannotBeStoredLeavesTheRemovalUnconfirmed) {
                                             false, nullptr, nullptr);
     ASSERT_EQ(outcomes.size(), 1U);
     EXPECT_EQ(outcomes[0].result, UninstallResult::Unconfirmed);
-    EXPECT_EQ(outcomes[0].message,
-              "the registry could not be checked: wineserver failed (exit code 1)");
+    EXPECT_EQ(outcomes[0].checkFailure, CheckFailure::ToolFailed);
+    EXPECT_EQ(outcomes[0].checkTool, "wineserver");
+    EXPECT_EQ(outcomes[0].checkCode, 1);
     EXPECT_EQ(db.ProgramsView().rows.size(), 1U);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/scoped_default_locale.h"
+#include "ui/base/cleaner_window.h"
 #include "ui/base/spinner.h"
 #include "ui/dialogs/message_dialog.h"
 #include "ui/dialogs/progress_dialog.h"
@@ -157,6 +159,73 @@ TEST(WindowDialogs, QuestionsStartOnTheCautiousAnswer) {
     }
 }
 
+// A question that no longer holds (what it asks about has ended) closes with its cautious
+// answer; withdrawing with none open does nothing.
+TEST(WindowDialogs, AWithdrawnQuestionClosesWithItsCautiousAnswer) {
+    WindowDialogs dialogs;
+    dialogs.WithdrawQuestion();
+    for (const bool yesNo : {true, false}) {
+        bool shown = false;
+        onNextModal([&](QWidget& modal) {
+            shown = modal.isVisible();
+            dialogs.WithdrawQuestion();
+        });
+        const bool answer = yesNo ? dialogs.AskYesNo(QStringLiteral("Прекратить ожидание?"))
+                                  : dialogs.Confirm(QStringLiteral("Продолжить?"));
+        EXPECT_TRUE(shown) << yesNo;
+        EXPECT_FALSE(answer) << yesNo;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << yesNo;
+    }
+}
+
+// Enter, the keypad's Enter and Space press the focused button of a window of the program, which
+// opens a dialog here; when the dialog closes, the focus is back on that button, in its frame.
+TEST(WindowDialogs, KeysPressTheFocusedButtonAndTheFocusReturnsToIt) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier},
+                {Qt::Key_Space, Qt::NoModifier}};
+    WindowDialogs dialogs;
+    TCleanerRForm window;
+    auto* other = new QPushButton(QStringLiteral("Другая"), window.clientPanel());
+    auto* opener = new QPushButton(QStringLiteral("Открыть"), window.clientPanel());
+    auto* row = new QHBoxLayout(window.clientPanel());
+    row->addWidget(other);
+    row->addWidget(opener);
+    int opened = 0;
+    QObject::connect(opener, &QPushButton::clicked, [&] {
+        ++opened;
+        dialogs.ShowError(QStringLiteral("Ошибка"));
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QColor frame(0x2E, 0x9C, 0x86);
+    const auto framed = [&] {
+        const QImage image = opener->grab().toImage();
+        return image.pixelColor(image.width() / 2, 1) == frame;
+    };
+    for (const auto& k : keys) {
+        other->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(framed());
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), opener);
+        QString closedBy;
+        onNextModal([&](QWidget&) {
+            closedBy = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        });
+        const int before = opened;
+        QTest::keyClick(opener, k.key, k.modifiers);
+        EXPECT_EQ(opened, before + 1) << k.key;
+        EXPECT_EQ(closedBy, QStringLiteral("btnOK")) << k.key;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << k.key;
+        TIDORA_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(opener));
+        EXPECT_TRUE(framed()) << k.key;
+    }
+}
+
 TEST(WindowDialogs, AnErrorShowsItsWholeText) {
     WindowDialogs dialogs;
     QString shown;
@@ -168,6 +237,25 @@ TEST(WindowDialogs, AnErrorShowsItsWholeText) {
     });
     dialogs.ShowError(QStringLiteral("Ошибка при обращении к данным"));
     EXPECT_EQ(shown, QStringLiteral("Ошибка при обращении к данным"));
+}
+
+// The focused "Отмена" of the progress dialog is pressed by Enter, the keypad's Enter and Space.
+TEST(ProgressDialog, KeysPressTheFocusedCancel) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier},
+                {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        TProgressCRForm dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.cancelButton()->setFocus(Qt::TabFocusReason);
+        QSignalSpy cancel(&dialog, &TProgressCRForm::cancelRequested);
+        QTest::keyClick(dialog.cancelButton(), k.key, k.modifiers);
+        EXPECT_EQ(cancel.count(), 1) << k.key;
+    }
 }
 
 TEST(ProgressDialog, AnnouncesFollowsAndEndsARun) {

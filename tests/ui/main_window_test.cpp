@@ -162,6 +162,43 @@ TEST(MainWindow, AnalysisThenCleaningThroughTheButtons) {
     EXPECT_TRUE(f.dialogs.errors.isEmpty()) << f.dialogs.errors.join('\n').toStdString();
 }
 
+// Whether a button shows the focus frame of its style: its top edge in the frame's colour.
+bool showsFocusFrame(QPushButton* button, const QColor& frame) {
+    const QImage image = button->grab().toImage();
+    return image.pixelColor(image.width() / 2, 1) == frame;
+}
+
+// Tab reaches "Анализ"; Enter, the keypad's Enter and Space each press it. When the report closes,
+// the focus is back on it, with its focus frame.
+TEST(MainWindow, EnterAndSpacePressTheFocusedButtonAndTheFocusComesBackAfterTheReport) {
+    WindowFixture f;
+    CleanPage& clean = *f.window->cleanPage();
+    selectOnly(clean, {11});
+    QPushButton* analyze = clean.adf_AnalyzeButton();
+    const QColor frame(0x1C, 0x5E, 0x51);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier},
+                {Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        f.window->sectionButton(TDirectCRForm::kClean)->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(showsFocusFrame(analyze, frame));
+        for (int tabs = 0; tabs < 30 && QApplication::focusWidget() != analyze; ++tabs) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), analyze);
+        const qsizetype reports = f.reports.size();
+        QTest::keyClick(analyze, k.key, k.modifiers);
+        TIDORA_WAIT_UNTIL(f.reports.size() > reports);
+        TIDORA_WAIT_UNTIL(!f.controller->Running() && !clean.Busy());
+        TIDORA_WAIT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(analyze));
+        EXPECT_TRUE(showsFocusFrame(analyze, frame));
+    }
+}
+
 TEST(MainWindow, CancelInTheMiddleStopsTheRunWithoutAReport) {
     WindowFixture f(40);
     CleanPage& clean = *f.window->cleanPage();

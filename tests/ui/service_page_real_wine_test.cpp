@@ -21,6 +21,7 @@
 #include "ui/grids/grid_view.h"
 #include "ui/main_window/services/programs_model.h"
 #include "ui/main_window/services/service_page.h"
+#include "ui/main_window/services/uninstall_runner.h"
 #include "ui_checks.h"
 #include "window_fixture.h"
 
@@ -175,6 +176,21 @@ protected:
                f.window->sectionButton(TDirectCRForm::kClean)->isEnabled();
     }
 
+    // An entry whose uninstaller is Wine's reg.exe deleting the entry's key.
+    static void addRemovedByReg(const QString& name, const std::string& subkey) {
+        std::string error;
+        const auto machine = platform::winepfx::WinePrefixMachine::open(wine_->dir(), &error);
+        ASSERT_TRUE(machine) << error;
+        const std::string key = kUninstallKey + subkey;
+        ASSERT_TRUE(machine->setValue(RegRoot::LocalMachine, key,
+                                      RegValue::fromString("DisplayName", name.toStdString())));
+        ASSERT_TRUE(machine->setValue(
+            RegRoot::LocalMachine, key,
+            RegValue::fromString(
+                "UninstallString",
+                "C:\\windows\\system32\\reg.exe delete \"HKLM\\" + key + "\" /f /reg:64")));
+    }
+
     static inline std::unique_ptr<::tidora::testing::RealWinePrefix> wine_;
     static inline bool booted_ = false;
     ::tidora::testing::TempDir home_;
@@ -264,6 +280,62 @@ TEST_F(ServicePageOnRealWine, ClosingTheWindowDoesNotWaitForARunningUninstaller)
     TIDORA_WAIT_EQ(f->closes, 1);
     f.reset();
     EXPECT_TRUE(keyExists(kUninstallKey + kHungApp.toStdString()));
+}
+
+// With another program of the prefix open, its wineserver keeps running: the window says so first,
+// counts the three chosen programs as it removes them, and each leaves the list once Wine says its
+// key is gone, without waiting for the server to end.
+TEST_F(ServicePageOnRealWine, ChosenProgramsAreCountedAndGoWhileAnotherProgramRuns) {
+    install();
+    addRemovedByReg(QStringLiteral("Tidora Second App"), "TidoraSecond");
+    addRemovedByReg(QStringLiteral("Tidora Third App"), "TidoraThird");
+    wine_->startInBackground("wine 'C:\\setup\\test_uninst.exe' /hang");
+    ASSERT_TRUE(waitForFile(unixPath("markers/hanging")));
+    WindowFixture f(wine_->dir());
+    GridView* grid = openPrograms(f, false);
+    for (const char* name : {"Tidora Test App", "Tidora Second App", "Tidora Third App"}) {
+        choose(grid, QString::fromUtf8(name));
+    }
+    // What the progress panel says at the start and after each program.
+    auto* panel = page_->findChild<QLabel*>(QStringLiteral("lyt_UninstallProgress"));
+    QStringList shown;
+    QObject::connect(page_->findChild<UninstallRunner*>(), &UninstallRunner::programDone, panel,
+                     [&] { shown.append(panel->text()); });
+    f.click(uninstallButton());
+    shown.append(panel->text());
+    ASSERT_EQ(f.dialogs.informations.size(), 1);
+    EXPECT_TRUE(f.dialogs.informations[0].startsWith(
+        "Деинсталляция программ: Другие программы этого префикса Wine сейчас работают, и его "
+        "wineserver (процесс "))
+        << f.dialogs.informations[0].toStdString();
+    ASSERT_TRUE(loopEnded(f));
+    const QString progress = QStringLiteral("Выполняется процесс деинсталляция программ: ");
+    EXPECT_EQ(shown, (QStringList{progress + "Подождите...", progress + "1/3", progress + "2/3",
+                                  progress + "3/3"}));
+    EXPECT_TRUE(f.dialogs.warnings.isEmpty()) << f.dialogs.warnings.join("|").toStdString();
+    EXPECT_TRUE(f.dialogs.messageLists.isEmpty());
+    for (const char* name : {"Tidora Test App", "Tidora Second App", "Tidora Third App"}) {
+        EXPECT_EQ(rowOf(grid, QString::fromUtf8(name)), -1) << name;
+    }
+}
+
+// "Прервать" asks whether to stop waiting for the uninstaller; when it ends before an answer, the
+// question no longer holds and closes, and the loop ends as if it had been waited for.
+TEST_F(ServicePageOnRealWine, TheQuestionToStopWaitingClosesWhenTheUninstallerEnds) {
+    install();
+    WindowFixture f(wine_->dir());
+    GridView* grid = openPrograms(f, false);
+    choose(grid, kTestApp);
+    f.dialogs.holdQuestions = true;
+    f.dialogs.answer = true;  // it would stop waiting, were it answered
+    f.click(uninstallButton());
+    ASSERT_TRUE(waitForFile(unixPath("markers/uninstalling")));
+    f.click(breakButton());
+    ASSERT_EQ(f.dialogs.questions.size(), 1);
+    EXPECT_EQ(f.dialogs.withdrawn, 1);
+    ASSERT_TRUE(loopEnded(f));
+    EXPECT_EQ(rowOf(grid, kTestApp), -1);
+    EXPECT_TRUE(f.dialogs.warnings.isEmpty()) << f.dialogs.warnings.join("|").toStdString();
 }
 
 }  // namespace

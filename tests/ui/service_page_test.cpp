@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/fake_wineserver.h"
+#include "fixtures/pe_bytes.h"
 #include "frame/app_environment.h"
 #include "services/run_viewer.h"
 #include "services/sys_information.h"
@@ -285,6 +286,64 @@ TEST(ServiceSection, UninstallersThatCannotStartAreListedInTheErrorDialog) {
     EXPECT_EQ(f.controller->LastUninstalledName(), "Gamma");
 }
 
+// A list read again starts from no rows: the grid never shows the last list's rows, whose icons
+// went with them, only the rows read so far, each with its icon, and then all of them.
+TEST(ServiceSection, AListReadAgainShowsOnlyTheRowsItReadSoFar) {
+    WindowFixture f(0, threePrograms);
+    GridView* grid = openPrograms(f, 3);
+    ServicePage& page = *f.window->servicePage();
+    auto* tabs = control<QTabWidget>(page, "tbc_Services");
+    stores::TBasedata_DM& db = f.controller->WorkingDatabase();
+    int looked = 0;
+    QStringList withoutIcon;
+    // Runs on the main thread after each program the load stores, while it goes on.
+    f.controller->ProgramList()->AfterAddItem = [&] {
+        ++looked;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QByteArray icon;
+            if (!db.GetProgIcoBlobData(grid->model()->index(r, 0).data().toInt(), icon)) {
+                withoutIcon.append(cell(grid, r, ProgramsModel::ProgName));
+            }
+        }
+    };
+    // The list's thread takes a new load once it waits for one.
+    TIDORA_WAIT_UNTIL(f.controller->ProgramList()->RepeatLoadList());
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    TIDORA_WAIT_EQ(looked, 3);
+    TIDORA_WAIT_UNTIL(!control<QWidget>(page, "lyt_WaitServices")->isVisible());
+    f.controller->ProgramList()->AfterAddItem = nullptr;
+    EXPECT_EQ(withoutIcon, QStringList());
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+}
+
+// Another program of the prefix keeps its wineserver running: the uninstall loop says so before
+// it starts, and only then.
+TEST(ServiceSection, AServerKeptRunningByAnotherProgramIsToldBeforeTheUninstallLoop) {
+    WindowFixture f(0, threePrograms);
+    GridView* grid = openPrograms(f, 3);
+    ServicePage& page = *f.window->servicePage();
+    auto* uninstall = control<QPushButton>(page, "btn_servPrgUninstall");
+    clickCell(grid, 0, ProgramsModel::ProgSelect);
+    f.click(uninstall);
+    TIDORA_WAIT_EQ(f.dialogs.messageLists.size(), 1);
+    TIDORA_WAIT_UNTIL(uninstall->isVisible());
+    EXPECT_EQ(f.dialogs.informations, QStringList());
+
+    ::tidora::testing::FakeWineserver server(f.b.prefixDir(), f.tmp / "servers");
+    f.click(uninstall);
+    TIDORA_WAIT_EQ(f.dialogs.messageLists.size(), 2);
+    TIDORA_WAIT_UNTIL(uninstall->isVisible());
+    EXPECT_EQ(f.dialogs.informations,
+              QStringList{
+                  QStringLiteral("Деинсталляция программ: Другие программы этого префикса Wine "
+                                 "сейчас работают, и его wineserver (процесс %1) остается "
+                                 "запущенным.\r\n\r\nДеинсталляция пройдет и так: удаление каждой "
+                                 "программы проверяется через Wine, не дожидаясь их закрытия. Если "
+                                 "деинсталлятор попросит закрыть какую-то программу, закройте ее.")
+                      .arg(server.pid())});
+}
+
 // -20 while a list loads, 1 after it; the same regime twice changes the controls once, and -1
 // right after 1 is ignored.
 TEST(ServiceSection, ControlsStatesFollowTheListLoads) {
@@ -316,6 +375,35 @@ TEST(ServiceSection, ControlsStatesFollowTheListLoads) {
     w.SetControlsState(1);
     EXPECT_TRUE(control<GridView>(page, "grd_Autorun")->isEnabled());
     EXPECT_TRUE(history->isEnabled());
+}
+
+// A file without version information names no program: the entry's own name stands for it, so
+// that no row is blank; a file with it gives its product name and publisher.
+TEST(ServiceSection, AutorunRowsNameTheirProgramEvenWithoutVersionInformation) {
+    WindowFixture f(2, [](::tidora::testing::PrefixBuilder& b) {
+        b.file("C:\\Program Files\\acme\\acme.exe",
+               ::tidora::testing::peImage(::tidora::testing::versionInfoBytes({})).bytes)
+            .value(testing::kRun,
+                   RegValue::fromString("Acme Updater", "C:\\Program Files\\acme\\acme.exe"));
+    });
+    ServicePage& page = openServices(f);
+    GridView* grid = control<GridView>(page, "grd_Autorun");
+    TIDORA_WAIT_EQ(grid->model()->rowCount(), 3);
+    const struct {
+        const char* file;
+        const char* program;
+        const char* publisher;
+    } rows[] = {
+        {"C:\\Program Files\\app\\app.exe", "App", ""},
+        {"C:\\Program Files\\gone\\gone.exe", "Gone", ""},
+        {"C:\\Program Files\\acme\\acme.exe", "Acme", "Acme Soft"},
+    };
+    for (const auto& r : rows) {
+        const int row = rowWith(grid, AutorunModel::FILE_NAME, QString::fromUtf8(r.file));
+        ASSERT_GE(row, 0) << r.file;
+        EXPECT_EQ(cell(grid, row, AutorunModel::CAPTION), r.program);
+        EXPECT_EQ(cell(grid, row, AutorunModel::PUBLISHER), r.publisher);
+    }
 }
 
 TEST(ServiceSection, TheMachineDescriptionArrivesInTheCaptionBandAndIsKept) {

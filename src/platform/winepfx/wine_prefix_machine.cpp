@@ -15,6 +15,7 @@
 
 #include "platform/host_files.h"
 #include "platform/icon_file.h"
+#include "platform/reg_file.h"
 #include "platform/shell_link.h"
 #include "platform/text_utf.h"
 #include "platform/unique_fd.h"
@@ -571,6 +572,36 @@ HostCommand WinePrefixMachine::programCommand(std::string_view program,
 
 std::optional<HostCommand> WinePrefixMachine::registrySettleCommand() const {
     return HostCommand{"wineserver", {"-w"}, {{"WINEPREFIX", prefixDir_}}};
+}
+
+std::optional<RegistryHolder> WinePrefixMachine::registryHolder() const {
+    const WineserverState server = findWineserver(prefixDir_, options_.wineserverTmpRoots,
+                                                  options_.procFolder, options_.userRuntimeRoot);
+    if (!server.running) {
+        return std::nullopt;
+    }
+    return RegistryHolder{server.certain, server.pid};
+}
+
+std::optional<HostCommand> WinePrefixMachine::keyQueryCommand(RegRoot root,
+                                                              std::string_view key) const {
+    std::string path(regFileRootName(root));
+    // The roots reg cannot name hold no keys.
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (!key.empty()) {
+        path += "\\";
+        path += key;
+    }
+    HostCommand command{"wine", {"reg", "query", path}, {{"WINEPREFIX", prefixDir_}}};
+    if (is64Bit()) {
+        command.arguments.emplace_back("/reg:64");
+    }
+    // Wine reads its arguments in the host's character set: under LANG=C a key name outside ASCII
+    // would reach it garbled and never be found.
+    command.environment.emplace_back("LC_ALL", "C.UTF-8");
+    return command;
 }
 
 WindowsVersion WinePrefixMachine::windowsVersion() const {

@@ -100,6 +100,11 @@ public:
                                const std::vector<std::string>& arguments) const override;
     // wineserver -w: the server writes the hives as it ends.
     std::optional<HostCommand> registrySettleCommand() const override;
+    // The prefix's wineserver.
+    std::optional<RegistryHolder> registryHolder() const override;
+    // wine reg query of the key, in the prefix's native view, where Wow6432Node is a key like
+    // any other.
+    std::optional<HostCommand> keyQueryCommand(RegRoot root, std::string_view key) const override;
 
     WindowsVersion windowsVersion() const override;
     bool is64Bit() const override;

@@ -3,8 +3,10 @@
 
 #include "ui/base/cleaner_window.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -391,6 +393,28 @@ void TCleanerRForm::changeEvent(QEvent* event) {
             emit expandedChanged(maximized);
         }
         updateCaptionButtons();
+    }
+}
+
+bool TCleanerRForm::pressFocusedButton(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+        return false;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    // A held key repeats: it would press whatever takes the focus next (the run's "Отмена").
+    if (!event->isAutoRepeat()) {
+        button->click();
+    }
+    return true;
+}
+
+void TCleanerRForm::keyPressEvent(QKeyEvent* event) {
+    if (!pressFocusedButton(event)) {
+        QWidget::keyPressEvent(event);
     }
 }
 

@@ -84,6 +84,10 @@ signals:
     void expandedChanged(bool expanded);
 
 protected:
+    // Enter (Return or the keypad's) presses the focused button, as Space does: Qt's buttons take
+    // Enter only inside its own dialog class. True when the key went to a button.
+    bool pressFocusedButton(QKeyEvent* event);
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 #include "ui/dialogs/cleaner_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -19,6 +20,9 @@ CleanerDialog::~CleanerDialog() {
 }
 
 int CleanerDialog::exec() {
+    // The control that had the focus, which opened the dialog, gets it back afterwards: hiding the
+    // active window leaves no window active where no window manager picks the next one.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     setWindowModality(Qt::ApplicationModal);
     result_ = cancelResult_;
     show();
@@ -28,6 +32,10 @@ int CleanerDialog::exec() {
     loop_ = &loop;
     loop.exec(QEventLoop::DialogExec);
     loop_ = nullptr;
+    if (opener && opener->isVisible() && opener->isEnabled()) {
+        opener->window()->activateWindow();
+        opener->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return result_;
 }
 
@@ -52,15 +60,12 @@ void CleanerDialog::keyPressEvent(QKeyEvent* event) {
             done(cancelResult_);
             return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-            QAbstractButton* button =
-                focused && focused->isVisible() ? focused : safeButton_.data();
-            if (button && button->isEnabled()) {
-                button->click();
+        case Qt::Key_Enter:
+            if (!pressFocusedButton(event) && safeButton_ && safeButton_->isEnabled() &&
+                !event->isAutoRepeat()) {
+                safeButton_->click();
             }
             return;
-        }
         default:
             TCleanerRForm::keyPressEvent(event);
     }

@@ -17,7 +17,9 @@ namespace tidora::ui {
 
 namespace {
 
-int ask(const QString& text, int buttons, TMessageCRForm::Button safe, QColor color) {
+// A question is kept in *open while it is shown, so that it can be withdrawn.
+int ask(const QString& text, int buttons, TMessageCRForm::Button safe, QColor color,
+        QPointer<CleanerDialog>* open = nullptr) {
     QWidget* owner = QApplication::activeModalWidget();
     TMessageCRForm dialog(owner ? owner : QApplication::activeWindow());
     dialog.SetCaptionText(QString());
@@ -25,7 +27,14 @@ int ask(const QString& text, int buttons, TMessageCRForm::Button safe, QColor co
     dialog.SetMemoFont(13, color);
     dialog.SetText(text);
     dialog.SetDialogHeight(std::max(TMessageCRForm::kDesignHeight, dialog.FittingHeight()));
-    return dialog.exec();
+    if (!open) {
+        return dialog.exec();
+    }
+    const QPointer<CleanerDialog> outer = *open;
+    *open = &dialog;
+    const int answer = dialog.exec();
+    *open = outer;
+    return answer;
 }
 
 const QColor kErrorColor = QColor::fromRgba(0xFF800000);
@@ -43,12 +52,20 @@ void WindowDialogs::ShowWarning(const QString& text) {
 
 bool WindowDialogs::Confirm(const QString& text) {
     return ask(text, TMessageCRForm::kOKButton | TMessageCRForm::kCancelButton,
-               TMessageCRForm::kCancelButton, kQuestionColor) == TMessageCRForm::kOKButton;
+               TMessageCRForm::kCancelButton, kQuestionColor,
+               &question_) == TMessageCRForm::kOKButton;
 }
 
 bool WindowDialogs::AskYesNo(const QString& text) {
     return ask(text, TMessageCRForm::kYesButton | TMessageCRForm::kNoButton,
-               TMessageCRForm::kNoButton, kQuestionColor) == TMessageCRForm::kYesButton;
+               TMessageCRForm::kNoButton, kQuestionColor, &question_) == TMessageCRForm::kYesButton;
+}
+
+void WindowDialogs::WithdrawQuestion() {
+    // Closing answers as Escape does: the cautious answer.
+    if (question_) {
+        question_->close();
+    }
 }
 
 void WindowDialogs::ShowInformation(const QString& caption, const QString& text) {

@@ -414,8 +414,9 @@ void CleanPage::updateActions() {
 }
 
 void CleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
-    const bool focusOnRunButton = btn_Analyze_->hasFocus() || btnRun_->hasFocus();
-    const bool focusOnBreak = btn_Break_->hasFocus();
+    QWidget* focused = window()->focusWidget();
+    const bool focusOnRunButton = focused == btn_Analyze_ || focused == btnRun_;
+    const bool focusOnBreak = focused == btn_Break_;
     if (aProgressVisible) {
         lyt_CleanProgress_->show();
         Image_Progress_->StartRotation();
@@ -434,9 +435,6 @@ void CleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
         adf_Break_->setVisible(false);
         adf_Analyze_->setVisible(true);
         adf_Clean_->setEnabled(true);
-        if (focusOnBreak) {
-            btn_Analyze_->setFocus();
-        }
     }
     for (QAbstractButton* button : regimeButtons_->buttons()) {
         button->setEnabled(!aProgressVisible);
@@ -444,6 +442,10 @@ void CleanPage::SetCleanState(bool aProgressVisible, bool aCleanFlag) {
     lst_CFiles_->setEnabled(!aProgressVisible);
     lst_CReg_->setEnabled(!aProgressVisible);
     updateActions();
+    // Only now is "Анализ" enabled again, so that it can take the focus.
+    if (!aProgressVisible && focusOnBreak) {
+        btn_Analyze_->setFocus();
+    }
     emit runningChanged(aProgressVisible);
 }
 

@@ -41,7 +41,8 @@ QVariant AutorunModel::data(const QModelIndex& index, int role) const {
                 case ACTIVE:
                     return row.ACTIVE ? 1 : 0;
                 case CAPTION:
-                    return row.CAPTION;
+                    // A file without version information names no program: the entry names it.
+                    return row.CAPTION.isEmpty() ? row.NAME : row.CAPTION;
                 case PUBLISHER:
                     return row.PUBLISHER;
                 case FILE_NAME:

@@ -136,6 +136,13 @@ void ProgramsModel::reload() {
     endResetModel();
 }
 
+void ProgramsModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    installDays_.clear();
+    endResetModel();
+}
+
 void ProgramsModel::setEditable(bool editable) {
     editable_ = editable;
 }

@@ -52,6 +52,8 @@ public:
 
     // The database's program view as it is now.
     void reload();
+    // No rows until the next reload.
+    void clear();
     void setEditable(bool editable);
 
 signals:

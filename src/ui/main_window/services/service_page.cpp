@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "frame/user_dialogs.h"
+#include "services/host_process.h"
 #include "services/run_viewer.h"
 #include "services/uninstall_errors.h"
 #include "stores/working_database.h"
@@ -56,6 +57,23 @@ void describeColumns(GridView& grid, std::initializer_list<const char*> fields,
     }
 }
 
+// Why a removal could not be checked.
+QString checkFailureText(const services::UninstallOutcome& outcome) {
+    switch (outcome.checkFailure) {
+        case services::CheckFailure::ToolNotStarted:
+            return text(texts::kCheckNotStarted)
+                .arg(outcome.checkTool, services::SystemErrorText(outcome.checkCode));
+        case services::CheckFailure::WaitStopped:
+            return text(texts::kCheckStopped).arg(outcome.checkTool);
+        case services::CheckFailure::ToolTimedOut:
+            return text(texts::kCheckTimedOut).arg(outcome.checkTool);
+        case services::CheckFailure::ToolFailed:
+        case services::CheckFailure::None:
+            break;
+    }
+    return text(texts::kCheckFailed).arg(outcome.checkTool).arg(outcome.checkCode);
+}
+
 }  // namespace
 
 ServicePage::ServicePage(ServiceParts parts, QWidget* parent)
@@ -74,6 +92,7 @@ ServicePage::ServicePage(ServiceParts parts, QWidget* parent)
     connect(runner_, &UninstallRunner::programDone, this, &ServicePage::programDone);
     connect(runner_, &UninstallRunner::finished, this, &ServicePage::uninstallFinished);
     parts_.db.d_UninstallParameters.onOpenTable = [this] { ProgramsTableOpened(); };
+    parts_.db.d_UninstallParameters.onTableRefreshed = [this] { programsRefreshed(); };
 
     auto* update = new QTimer(this);
     update->setInterval(200);
@@ -83,6 +102,7 @@ ServicePage::ServicePage(ServiceParts parts, QWidget* parent)
 
 ServicePage::~ServicePage() {
     parts_.db.d_UninstallParameters.onOpenTable = nullptr;
+    parts_.db.d_UninstallParameters.onTableRefreshed = nullptr;
     // Joined while the page it reports to still exists.
     delete runner_;
 }
@@ -244,8 +264,12 @@ void ServicePage::setGridsEditable(bool editable) {
 
 void ServicePage::wait_programProcess(bool aVisible) {
     lyt_WaitServices_->setVisible(aVisible);
+    listWaiting_ = aVisible;
     if (aVisible) {
         waitSpinner_->StartRotation();
+        // The list is read anew from its first row: the rows of the last one are gone, and so
+        // are their icons.
+        programsModel_->clear();
     } else {
         waitSpinner_->StopRotation();
     }
@@ -260,6 +284,14 @@ void ServicePage::ProgramsTableOpened() {
     helper.AssignColumnsHomeWidths();
     helper.AssignColumnTextSettings();
     helper.RenewRubberColumnWidth();
+}
+
+void ServicePage::programsRefreshed() {
+    if (!listWaiting_) {
+        return;
+    }
+    programsModel_->reload();
+    grd_Programs_->helper().FitColumnsToContents();
 }
 
 void ServicePage::reloadPrograms() {
@@ -314,23 +346,40 @@ void ServicePage::asf_UninstallExecute() {
     if (f_CloseFlag || runner_->running() || programsModel_->rowCount() == 0) {
         return;
     }
+    const std::vector<int64_t> ids = programsSort_->selectedIds();
+    if (ids.empty()) {
+        return;
+    }
+    tellAboutRegistryHolder();
     failures_.clear();
     uninstalledCount_ = 0;
+    // Each removal reads the list anew, and with it the count of the chosen ones left.
+    chosenCount_ = static_cast<int>(ids.size());
     asf_Uninstall_->setVisible(false);
     asf_BreakUninstall_->setVisible(true);
     asf_BreakUninstall_->setEnabled(true);
     emit uninstallRunning(true);
     grd_Programs_->setEnabled(false);
     tbc_Services_->tabBar()->setEnabled(false);
-    ShowUninstallProgress(true, -1, selectedCount_);
+    ShowUninstallProgress(true, -1, chosenCount_);
     if (auto* stop = findChild<QPushButton*>(QStringLiteral("btn_UninstallBreak"))) {
         stop->setFocus();
     }
     parts_.programs.UErrors.clear();
-    const std::vector<int64_t> ids = programsSort_->selectedIds();
-    if (ids.empty() || !runner_->start(ids)) {
+    if (!runner_->start(ids)) {
         uninstallFinished();
     }
+}
+
+void ServicePage::tellAboutRegistryHolder() {
+    const auto holder = parts_.machine.registryHolder();
+    if (!holder || !holder->certain) {
+        return;
+    }
+    const QString process =
+        holder->pid ? text(texts::kServerHeldProcess).arg(*holder->pid) : QString();
+    parts_.dialogs.ShowInformation(text(texts::kTabPrograms),
+                                   text(texts::kServerHeld).arg(process));
 }
 
 void ServicePage::asf_BreakUninstallExecute() {
@@ -342,10 +391,20 @@ void ServicePage::asf_BreakUninstallExecute() {
     }
     runner_->requestBreak();
     const services::RunningUninstaller running = runner_->current();
-    if (running.progId != 0 && !f_CloseFlag &&
-        parts_.dialogs.AskYesNo(
-            text(texts::kStopWaitingQuestion).arg(running.progName).arg(running.pid))) {
+    if (running.progId == 0 || f_CloseFlag || askingToStop_) {
+        return;
+    }
+    askingToStop_ = true;
+    const bool stop = parts_.dialogs.AskYesNo(
+        text(texts::kStopWaitingQuestion).arg(running.progName).arg(running.pid));
+    askingToStop_ = false;
+    if (stop && runner_->running()) {
         runner_->stopWaiting();
+    }
+    // The loop ended while the question was open; it is wound up now that it is closed.
+    if (finishPending_) {
+        finishPending_ = false;
+        uninstallFinished();
     }
 }
 
@@ -369,6 +428,10 @@ void ServicePage::ShowUninstallProgress(bool shown, int i, int n) {
 
 void ServicePage::programDone(const services::UninstallOutcome& outcome) {
     using services::UninstallResult;
+    // The uninstaller the open question is about has ended.
+    if (askingToStop_) {
+        parts_.dialogs.WithdrawQuestion();
+    }
     QString why;
     switch (outcome.result) {
         case UninstallResult::NotStarted:
@@ -378,7 +441,7 @@ void ServicePage::programDone(const services::UninstallOutcome& outcome) {
             why = text(texts::kStillRegistered).arg(outcome.exitCode);
             break;
         case UninstallResult::Unconfirmed:
-            why = text(texts::kUnconfirmed).arg(outcome.exitCode).arg(outcome.message);
+            why = text(texts::kUnconfirmed).arg(outcome.exitCode).arg(checkFailureText(outcome));
             break;
         case UninstallResult::StillRunning:
             why = text(texts::kStillRunning).arg(outcome.pid);
@@ -393,10 +456,15 @@ void ServicePage::programDone(const services::UninstallOutcome& outcome) {
     if (outcome.result == UninstallResult::Removed) {
         reloadPrograms();
     }
-    ShowUninstallProgress(true, ++uninstalledCount_, selectedCount_);
+    ShowUninstallProgress(true, ++uninstalledCount_, chosenCount_);
 }
 
 void ServicePage::uninstallFinished() {
+    if (askingToStop_) {
+        finishPending_ = true;
+        parts_.dialogs.WithdrawQuestion();
+        return;
+    }
     const std::vector<services::TUninstallErrorRec>& errors = parts_.programs.UErrors;
     if (!f_CloseFlag && !errors.empty()) {
         QStringList lines = failures_;

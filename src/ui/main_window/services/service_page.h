@@ -82,6 +82,7 @@ private:
     QWidget* makeProgramsTab();
     void tbc_ServicesChange(int index);
     void ProgramsTableOpened();
+    void programsRefreshed();
     void reloadPrograms();
     void programsHeaderClicked(int column);
     void selectionCountChanged(int count);
@@ -89,6 +90,8 @@ private:
     void asf_UninstallExecute();
     void asf_BreakUninstallExecute();
     void ShowUninstallProgress(bool shown, int i, int n);
+    // Says so when another program of the prefix keeps its registry server running.
+    void tellAboutRegistryHolder();
     void programDone(const services::UninstallOutcome& outcome);
     void uninstallFinished();
     void autorunSwitchRefused(const QString& name, bool off, int32_t status, const QString& reason);
@@ -107,10 +110,15 @@ private:
     QAction* asf_BreakUninstall_ = nullptr;
     UninstallRunner* runner_ = nullptr;
     int selectedCount_ = 0;  // asf_Uninstall's Tag
+    int chosenCount_ = 0;    // the programs the running loop uninstalls
     int uninstalledCount_ = 0;
     QStringList failures_;
     bool f_CloseFlag = false;
     bool loading_ = false;
+    bool listWaiting_ = false;  // the waiting strip is up: the list fills
+    // The question whether to stop waiting for an uninstaller is open; the loop ended meanwhile.
+    bool askingToStop_ = false;
+    bool finishPending_ = false;
 };
 
 }  // namespace tidora::ui

@@ -35,6 +35,20 @@ inline constexpr char16_t kUnconfirmed[] =
     u"деинсталлятор завершился (код %1), но удаление не удалось проверить: %2";
 inline constexpr char16_t kStillRunning[] =
     u"ожидание прекращено, деинсталлятор (процесс %1) продолжает работать";
+// Why a removal could not be checked: the tool of the prefix that was asked (wineserver, wine) and
+// what kept it from answering.
+inline constexpr char16_t kCheckNotStarted[] = u"не удалось запустить %1: %2";
+inline constexpr char16_t kCheckStopped[] = u"ожидание %1 прекращено";
+inline constexpr char16_t kCheckTimedOut[] = u"%1 не ответил вовремя";
+inline constexpr char16_t kCheckFailed[] = u"%1 завершился с кодом %2";
+
+// Before the uninstall loop, when another program of the prefix keeps its wineserver running.
+inline constexpr char16_t kServerHeld[] =
+    u"Другие программы этого префикса Wine сейчас работают, и его wineserver%1 остается "
+    u"запущенным.\r\n\r\n"
+    u"Деинсталляция пройдет и так: удаление каждой программы проверяется через Wine, не "
+    u"дожидаясь их закрытия. Если деинсталлятор попросит закрыть какую-то программу, закройте ее.";
+inline constexpr char16_t kServerHeldProcess[] = u" (процесс %1)";
 
 // "Прервать" while an uninstaller runs.
 inline constexpr char16_t kStopWaitingQuestion[] =
