@@ -44,17 +44,19 @@ CleanSetup::CleanSetup(platform::Machine& machine, frame::TwAppEnvironment& env,
     statistics.OpenAndFillData(1, &db.FDMemTable_Result);
 }
 
-QString CleanSetup::RecordInHistory(bool aRunFlag, double index, const QString& appVersion) {
+CleanSetup::HistoryFailure CleanSetup::RecordInHistory(bool aRunFlag, double index,
+                                                       const QString& appVersion) {
     if (!aRunFlag || engine::ImitationMode() || !historyWanted) {
-        return QString();
+        return {};
     }
     if (!historyOn) {
-        return QStringLiteral("the history could not be opened: ") + history.LastError();
+        return {QStringLiteral("the history could not be opened: ") + history.LastError(),
+                QStringLiteral("историю не удалось открыть: ") + history.LastShownError()};
     }
     if (group->SetCalcResultToHistory(aRunFlag, group->CommRegime(), index, appVersion) < 0) {
-        return history.LastError();
+        return {history.LastError(), history.LastShownError()};
     }
-    return QString();
+    return {};
 }
 
 }  // namespace tidora::app

@@ -46,10 +46,16 @@ public:
     CleanSetup(const CleanSetup&) = delete;
     CleanSetup& operator=(const CleanSetup&) = delete;
 
-    // Writes the entry of a run that just ended into the history. Why the entry of a cleaning
-    // could not be written; empty when it was, or when there was none to write (an analysis, an
-    // imitation, the history not wanted).
-    QString RecordInHistory(bool aRunFlag, double index, const QString& appVersion);
+    // Why the entry of a cleaning could not be written, and the same in Russian for its report.
+    struct HistoryFailure {
+        QString reason;
+        QString shownReason;
+
+        bool isEmpty() const { return reason.isEmpty(); }
+    };
+    // Writes the entry of a run that just ended into the history. Empty when it was written, or
+    // when there was none to write (an analysis, an imitation, the history not wanted).
+    HistoryFailure RecordInHistory(bool aRunFlag, double index, const QString& appVersion);
 
     catalog::TCleanPaths_DM paths;
     stores::TBasedata_DM db;

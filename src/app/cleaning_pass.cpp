@@ -309,7 +309,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     const RunReport report = MakeRunReport(group, setup.statistics, runFlag, version);
     const QStringList& lines = report.lines;
     const double index = report.index;
-    const QString notRecorded = setup.RecordInHistory(runFlag, index, version);
+    const CleanSetup::HistoryFailure notRecorded = setup.RecordInHistory(runFlag, index, version);
     if (options.json) {
         std::vector<const engine::TbaseCleanItem*> rowItems;
         QJsonObject root = runJson(group, db, runFlag, options.rows, regimeName, rowItems);
@@ -317,7 +317,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
         root[QStringLiteral("grade")] =
             index >= 0 ? QJsonValue(stores::GetCleanGradeText(index)) : QJsonValue();
         if (!notRecorded.isEmpty()) {
-            root[QStringLiteral("historyError")] = notRecorded;
+            root[QStringLiteral("historyError")] = notRecorded.reason;
         }
         // A hundred thousand rows would be well over a hundred megabytes as one document.
         WriteJsonWithRows(out, QJsonDocument(root), [&](size_t n, const JsonRowSink& add) {
@@ -331,7 +331,8 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
             out << terminalText(line).toStdString() << '\n';
         }
         if (!notRecorded.isEmpty()) {
-            out << terminalText(HistoryNotRecordedLine(notRecorded)).toStdString() << '\n';
+            out << terminalText(HistoryNotRecordedLine(notRecorded.shownReason)).toStdString()
+                << '\n';
         }
     }
     const int64_t failed = FailedEntries(group, runFlag);
@@ -341,7 +342,7 @@ int runCleaningPass(const PassOptions& options, bool cleaning, const CliIo& io) 
     // The deletions happened; a cleaning the history lacks is the worse surprise later.
     if (!notRecorded.isEmpty()) {
         err << "tidora-cli: the cleaning was not recorded in the history: "
-            << terminalText(notRecorded).toStdString() << '\n';
+            << terminalText(notRecorded.reason).toStdString() << '\n';
         return kExitNotRecorded;
     }
     return failed > 0 ? kExitIncomplete : kExitDone;

@@ -142,13 +142,15 @@ void THCRForm::AfterprocessProc(bool aRunFlag, const QString& aResStateDesc,
     }
     const QString version = QString::fromStdString(env_->ServiceInfo().appVersionStr());
     const RunReport report = MakeRunReport(group, setup_->statistics, aRunFlag, version);
-    historyFailure_ = setup_->RecordInHistory(aRunFlag, report.index, version);
+    const CleanSetup::HistoryFailure notRecorded =
+        setup_->RecordInHistory(aRunFlag, report.index, version);
+    historyFailure_ = notRecorded.reason;
     if (stores::THistorybaseDM* history = History()) {
         history->ReConnectBase();
     }
     QStringList lines = report.lines;
-    if (!historyFailure_.isEmpty()) {
-        lines.append(HistoryNotRecordedLine(historyFailure_));
+    if (!notRecorded.isEmpty()) {
+        lines.append(HistoryNotRecordedLine(notRecorded.shownReason));
     }
     if (view_) {
         view_->ShowResultReport(report.index, lines.join(QLatin1Char('\n')));

@@ -98,7 +98,7 @@ void waitBlocking(pid_t pid, int* status) {
 
 }  // namespace
 
-QString SystemErrorText(int error) {
+QString SystemMessageText(int error) {
     switch (error) {
         case ENOENT:
             return QStringLiteral("Не удается найти указанный файл.");
@@ -135,7 +135,7 @@ HostRun RunHostCommand(const platform::HostCommand& command, const HostWait& wai
     const pid_t pid = spawn(command);
     if (pid < 0) {
         run.startErrno = -pid;
-        run.startError = SystemErrorText(run.startErrno);
+        run.startError = SystemMessageText(run.startErrno);
         return run;
     }
     run.started = true;

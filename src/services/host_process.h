@@ -16,7 +16,7 @@ namespace tidora::services {
 struct HostRun {
     bool started = false;
     int startErrno = 0;  // why it did not start, as the system numbers it
-    QString startError;  // the same as SystemErrorText says it
+    QString startError;  // the same as SystemMessageText says it
     int64_t pid = 0;     // its process, once started
     bool finished = false;
     // The caller stopped waiting for it (HostWait::stopWaiting): it may still run.
@@ -37,7 +37,7 @@ struct HostWait {
 
 // What a system error number (errno) means, in Russian, as the system's messages read where the
 // program runs: "Не удается найти указанный файл." for ENOENT.
-QString SystemErrorText(int error);
+QString SystemMessageText(int error);
 
 // Starts the program directly (never through a shell), in a process group of its own, with its
 // output discarded, and waits for it as wait says. Blocks the calling thread.

@@ -113,6 +113,15 @@ void THistorybaseDM::disconnect() {
     FDConnectionH.close();
 }
 
+void THistorybaseDM::setLastError(const QString& reason, const QString& shownReason) {
+    lastError_ = reason;
+    lastShownError_ = shownReason;
+}
+
+void THistorybaseDM::setLastError(const SqliteError& error) {
+    setLastError(error.message(), error.shownReason());
+}
+
 void THistorybaseDM::showFailure(const QString& text, const SqliteError& error, bool withMessage) {
     QString shown = text + SqliteError::className();
     if (withMessage) {
@@ -141,7 +150,8 @@ bool THistorybaseDM::replaceDamagedFile() {
     const std::optional<QString> aside =
         MoveDamagedFileAside(FFilename, QDateTime::currentDateTime());
     if (!aside) {
-        lastError_ = QStringLiteral("the damaged file cannot be moved aside");
+        setLastError(QStringLiteral("the damaged file cannot be moved aside"),
+                     QStringLiteral("поврежденный файл истории не удалось убрать в сторону"));
         dialogs_.ShowError(QStringLiteral("Don't Renew History data File:\r\n") + FFilename);
         return false;
     }
@@ -155,7 +165,7 @@ bool THistorybaseDM::replaceDamagedFile() {
     } catch (const SqliteError& error) {
         FDConnectionH.close();
         traceError("ConnectToFilename", error.message());
-        lastError_ = error.message();
+        setLastError(error);
         dialogs_.ShowError(QStringLiteral("Don't Recreate new history data File:\r\n") + FFilename);
         return false;
     }
@@ -165,10 +175,11 @@ bool THistorybaseDM::replaceDamagedFile() {
 bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
     disconnect();
     FFilename = cFilename;
-    lastError_.clear();
+    setLastError(QString(), QString());
     if (cFilename.isEmpty()) {
         // SQLite would open a private temporary database that is gone at the end of the run.
-        lastError_ = QStringLiteral("no history file name");
+        setLastError(QStringLiteral("no history file name"),
+                     QStringLiteral("не задано имя файла истории"));
         traceError("ConnectToFilename", lastError_);
         return false;
     }
@@ -178,7 +189,7 @@ bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
         FDConnectionH.close();
         traceError("ConnectToFilename", error.message());
         if (!isDamaged(error)) {
-            lastError_ = error.message();
+            setLastError(error);
             dialogs_.ShowError(QStringLiteral(" HistoryBaseDM.ConnectToFilename: ") +
                                SqliteError::className() +
                                QStringLiteral(" ошибка с сообщением : ") + error.message());
@@ -257,11 +268,12 @@ int64_t THistorybaseDM::GetCount() {
 int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
     if (!FConnected) {
         if (lastError_.isEmpty()) {
-            lastError_ = QStringLiteral("the history is not open");
+            setLastError(QStringLiteral("the history is not open"),
+                         QStringLiteral("история не открыта"));
         }
         return -1;
     }
-    lastError_.clear();
+    setLastError(QString(), QString());
     bool replacing = false;
     try {
         SqliteTransaction tx(FDConnectionH);
@@ -295,7 +307,7 @@ int32_t THistorybaseDM::AddNewLine(const TCleanHistoryRecord& aHistoryRec) {
         return static_cast<int32_t>(maxID + 1);
     } catch (const SqliteError& error) {
         traceError("AddNewLine", error.message());
-        lastError_ = error.message();
+        setLastError(error);
         showFailure(replacing ? QStringLiteral("THistoryBaseDM.AddNewLine_update\r\n")
                               : QStringLiteral("THistoryBaseDM.AddNewLine\r\n"),
                     error, true);

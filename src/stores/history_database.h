@@ -69,8 +69,10 @@ public:
     bool CopyBaseFileTo(const QString& targetPath);
 
     bool Connected() const { return FConnected; }
-    // Why the last ConnectToFilename or AddNewLine failed; empty after a success.
+    // Why the last ConnectToFilename or AddNewLine failed; empty after a success. The same in
+    // Russian, as a report shows it.
     const QString& LastError() const { return lastError_; }
+    const QString& LastShownError() const { return lastShownError_; }
     const QString& Filename() const { return FFilename; }
 
     // The history grid: "select * from History_T" in ID order, as of the last (re-)read.
@@ -88,11 +90,14 @@ private:
     bool replaceDamagedFile();
     void readView();
     void showFailure(const QString& text, const SqliteError& error, bool withMessage);
+    void setLastError(const QString& reason, const QString& shownReason);
+    void setLastError(const SqliteError& error);
 
     frame::UserDialogs& dialogs_;
     SqliteDb FDConnectionH;
     bool FConnected = false;
     QString lastError_;
+    QString lastShownError_;
     QString FFilename;
     HistoryView FDQuery_HExport;
 };

@@ -160,7 +160,12 @@ TEST_F(CliUserFolderLinks, ACleaningTheHistoryCannotRecordSaysSoWithExitCodeFive
 
     const CliRun text = run("clean --regime 3");
     EXPECT_EQ(text.exitCode, 5) << text.out;
-    EXPECT_NE(text.out.find(" Очистка не записана в историю: "), std::string::npos) << text.out;
+    // The report is Russian, its reason too; the error output says it in English.
+    EXPECT_NE(
+        text.out.find(" Очистка не записана в историю: историю не удалось открыть: файл занят "
+                      "другой программой"),
+        std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find("tidora-cli: the cleaning was not recorded in the history"),
               std::string::npos)
         << text.out;

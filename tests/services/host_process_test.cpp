@@ -62,7 +62,7 @@ TEST(HostProcess, AProgramThatCannotStartSaysWhyInRussian) {
         EXPECT_EQ(run.startErrno, c.error) << c.program;
         EXPECT_EQ(run.startError, QString::fromUtf8(c.text)) << c.program;
     }
-    EXPECT_EQ(SystemErrorText(EDOM), "Системная ошибка 33.");
+    EXPECT_EQ(SystemMessageText(EDOM), "Системная ошибка 33.");
 }
 
 // An uninstaller may outlive the tool once waiting for it stopped: it holds nothing of the tool's

@@ -62,7 +62,7 @@ QString checkFailureText(const services::UninstallOutcome& outcome) {
     switch (outcome.checkFailure) {
         case services::CheckFailure::ToolNotStarted:
             return text(texts::kCheckNotStarted)
-                .arg(outcome.checkTool, services::SystemErrorText(outcome.checkCode));
+                .arg(outcome.checkTool, services::SystemMessageText(outcome.checkCode));
         case services::CheckFailure::WaitStopped:
             return text(texts::kCheckStopped).arg(outcome.checkTool);
         case services::CheckFailure::ToolTimedOut:
