@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/cli_commands.h"
+#include "app/cli_session.h"
 #include "app/interrupt_guard.h"
 #include "app/program_list_load.h"
 #include "services/uninstall_sequence.h"
@@ -52,7 +53,8 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
     if (!session) {
         return kExitFailed;
     }
-    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(*session, io.err);
+    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(
+        session->machine(), session->userFile(session->env().AppFileName() + ".wcd"), io.err);
     if (!programs) {
         return kExitFailed;
     }
