@@ -180,8 +180,8 @@ const CliCommand& autorunCommand() {
             "while Tidora runs."),
         QStringLiteral("[off|on NAME]"),
         {prefixOption(), jsonOption(),
-         namesOption(QStringLiteral("the words that switch each entry, 'off NAME' for one\n"
-                                    "that is on and 'on NAME' for one that is off"))},
+         namesOption(QStringLiteral("the words that switch each entry\n"
+                                    "('off NAME' or 'on NAME')"))},
         runAutorun,
     };
     return command;
