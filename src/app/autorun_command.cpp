@@ -7,6 +7,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
+#include "app/listing_form.h"
 #include "app/terminal_text.h"
 #include "frame/service_info.h"
 #include "helpers/reg_paths.h"
@@ -41,54 +42,94 @@ QJsonObject rowJson(const RunRow& r) {
     };
 }
 
-int runAutorun(const CliArguments& args, const CliIo& io) {
-    const QStringList words = args.arguments();
-    const bool change = !words.isEmpty();
-    if (change && (words.size() != 2 || (words[0] != u"off" && words[0] != u"on"))) {
-        throw UsageError("say 'autorun off NAME' or 'autorun on NAME'");
+// The entries of the run keys and the ones switched off, as the window's autorun page reads them.
+struct AutorunList {
+    explicit AutorunList(platform::Machine& machine)
+        : viewer(machine, frame::GetWindowsVersionCode(machine),
+                 frame::GetUserCategory(machine).category, machine.is64Bit(), table) {
+        viewer.LoadList();
     }
-    if (change && args.isSet(QStringLiteral("json"))) {
-        throw UsageError("--json goes with the list only");
-    }
-    // Listing only reads; switching changes the registry a running Tidora shows.
-    const std::unique_ptr<CliSession> session =
-        CliSession::open(args.prefix(), io.programPath, change, io.err);
-    if (!session) {
-        return kExitFailed;
-    }
-    platform::Machine& machine = session->machine();
     stores::RunTable table;
-    services::TwRunViewer viewer(machine, frame::GetWindowsVersionCode(machine),
-                                 session->env().ServiceInfo().UserCatType(), machine.is64Bit(),
-                                 table);
-    viewer.LoadList();
-    if (!change) {
-        if (args.isSet(QStringLiteral("json"))) {
-            QJsonArray rows;
-            for (const RunRow& r : table.rows) {
-                rows.append(rowJson(r));
-            }
-            io.out << terminalJson(QJsonDocument(QJsonObject{{QStringLiteral("entries"), rows}}));
-            return kExitDone;
-        }
-        for (const RunRow& r : table.rows) {
-            io.out << terminalText(QStringLiteral("%1  %2  %3  %4  %5  [%6, %7]")
-                                       .arg(r.A_STR, r.NAME, r.CAPTION, r.PUBLISHER, r.FILE_NAME,
-                                            keyPath(r), wayName(r.WAY)))
-                          .toStdString()
-                   << '\n';
-        }
-        return kExitDone;
-    }
-    const bool off = words[0] == u"off";
-    const QString& name = words[1];
+    services::TwRunViewer viewer;
+};
+
+// The entries a NAME of 'autorun off|on' names: by their name, or by key and name.
+std::vector<const RunRow*> entriesNamed(const std::vector<RunRow>& rows, const QString& name) {
     std::vector<const RunRow*> matches;
-    for (const RunRow& r : table.rows) {
+    for (const RunRow& r : rows) {
         if (name.compare(r.NAME, Qt::CaseInsensitive) == 0 ||
             name.compare(keyPath(r) + QLatin1Char('\\') + r.NAME, Qt::CaseInsensitive) == 0) {
             matches.push_back(&r);
         }
     }
+    return matches;
+}
+
+// The NAME that names the entry alone: its name, else its key and name; empty when neither does.
+QString nameOf(const std::vector<RunRow>& rows, const RunRow& row) {
+    for (const QString& name : {row.NAME, keyPath(row) + QLatin1Char('\\') + row.NAME}) {
+        if (entriesNamed(rows, name).size() == 1) {
+            return name;
+        }
+    }
+    return {};
+}
+
+void writeList(const std::vector<RunRow>& rows, ListingForm form, std::ostream& out) {
+    if (form == ListingForm::Names) {
+        std::vector<QStringList> switches;
+        for (const RunRow& r : rows) {
+            if (const QString name = nameOf(rows, r); !name.isEmpty()) {
+                switches.push_back({r.ACTIVE ? QStringLiteral("off") : QStringLiteral("on"), name});
+            }
+        }
+        writeNames(out, switches);
+    } else if (form == ListingForm::Json) {
+        QJsonArray list;
+        for (const RunRow& r : rows) {
+            list.append(rowJson(r));
+        }
+        out << terminalJson(QJsonDocument(QJsonObject{{QStringLiteral("entries"), list}}));
+    } else {
+        for (const RunRow& r : rows) {
+            out << terminalText(QStringLiteral("%1  %2  %3  %4  %5  [%6, %7]")
+                                    .arg(r.A_STR, r.NAME, r.CAPTION, r.PUBLISHER, r.FILE_NAME,
+                                         keyPath(r), wayName(r.WAY)))
+                       .toStdString()
+                << '\n';
+        }
+    }
+}
+
+int runAutorun(const CliArguments& args, const CliIo& io) {
+    const QStringList words = args.arguments();
+    const ListingForm form = listingForm(args);
+    if (words.isEmpty()) {
+        // Listing only reads: nothing is created and no lock is taken.
+        const auto machine = openPrefixMachine(args.prefix(), io.err);
+        if (!machine) {
+            return kExitFailed;
+        }
+        const AutorunList list(*machine);
+        writeList(list.table.rows, form, io.out);
+        return kExitDone;
+    }
+    if (words.size() != 2 || (words[0] != u"off" && words[0] != u"on")) {
+        throw UsageError("say 'autorun off NAME' or 'autorun on NAME'");
+    }
+    if (form != ListingForm::Text) {
+        throw UsageError("--json and --names go with the list only");
+    }
+    // Switching changes the registry a running Tidora shows.
+    const std::unique_ptr<CliSession> session =
+        CliSession::open(args.prefix(), io.programPath, true, io.err);
+    if (!session) {
+        return kExitFailed;
+    }
+    AutorunList list(session->machine());
+    const bool off = words[0] == u"off";
+    const QString& name = words[1];
+    const std::vector<const RunRow*> matches = entriesNamed(list.table.rows, name);
     if (matches.size() > 1) {
         io.err << "tidora-cli: more than one entry is named '" << terminalText(name).toStdString()
                << "'; name it with its key:\n";
@@ -109,12 +150,12 @@ int runAutorun(const CliArguments& args, const CliIo& io) {
                << '\n';
         return kExitDone;
     }
-    const int32_t status = viewer.MoveTo(static_cast<int32_t>(row.ID), off);
+    const int32_t status = list.viewer.MoveTo(static_cast<int32_t>(row.ID), off);
     if (status < 0) {
         io.err << "tidora-cli: " << terminalText(row.NAME).toStdString() << ": "
                << services::MoveStatusText(status).toStdString() << " (" << status << ")";
-        if (!viewer.LastMoveError().isEmpty()) {
-            io.err << ": " << terminalText(viewer.LastMoveError()).toStdString();
+        if (!list.viewer.LastMoveError().isEmpty()) {
+            io.err << ": " << terminalText(list.viewer.LastMoveError()).toStdString();
         }
         io.err << '\n';
         return kExitFailed;
@@ -130,7 +171,7 @@ const CliCommand& autorunCommand() {
     static const CliCommand command{
         QStringLiteral("autorun"),
         QStringLiteral("list the programs started at logon, or switch one off or on"),
-        QStringLiteral("[off|on NAME] [--prefix DIR] [--json]"),
+        QStringLiteral("[off|on NAME] [--prefix DIR] [--json | --names]"),
         QStringLiteral(
             "Lists the entries of the run keys and the ones switched off. 'autorun off NAME'\n"
             "switches an entry off so that it no longer runs, 'autorun on NAME' back on. Wine\n"
@@ -139,9 +180,12 @@ const CliCommand& autorunCommand() {
             "kept exactly, spaces included (quote it). A record is a key named after the entry;\n"
             "a name a key cannot have (over 255 characters, or with a \"\\\") gets its start and\n"
             "a digest. A NAME that two run keys share is given with its key:\n"
-            "HKCU\\Software\\...\\Run\\NAME."),
+            "HKCU\\Software\\...\\Run\\NAME. The list only reads: it writes nothing and works\n"
+            "while Tidora runs."),
         QStringLiteral("[off|on NAME]"),
-        {prefixOption(), jsonOption()},
+        {prefixOption(), jsonOption(),
+         namesOption(QStringLiteral("the words that switch each entry\n"
+                                    "('off NAME' or 'on NAME')"))},
         runAutorun,
     };
     return command;

@@ -2,20 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <map>
 
-#include "app/backup_restore.h"
 #include "app/cli_commands.h"
 #include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "app/listing_form.h"
 #include "app/terminal_text.h"
+#include "frame/user_data_folder.h"
 #include "helpers/display_text.h"
 #include "platform/reg_file.h"
 #include "stores/history_database.h"
+#include "stores/registry_backups.h"
 
 namespace tidora::app {
 
@@ -89,17 +92,36 @@ QString lineText(const BackupLine& l) {
     return text;
 }
 
+// The backups of the prefix's user data folder with their history entries, read only: nothing is
+// created, and a damaged history stays as it is (the entries are then left out, said on err).
 int runBackups(const CliArguments& args, const CliIo& io) {
-    const std::unique_ptr<CliSession> session =
-        CliSession::open(args.prefix(), io.programPath, false, io.err);
-    if (!session) {
+    const ListingForm form = listingForm(args);
+    const auto machine = openPrefixMachine(args.prefix(), io.err);
+    if (!machine) {
         return kExitFailed;
     }
-    const stores::RegistryBackups backups = RegistryBackupsOf(session->env());
+    // Without a user data folder of Tidora's (none yet, or a link in its place) nothing is listed.
+    const QString userFolder = QString::fromStdString(frame::readableUserDataFolder(*machine));
+    const QString folder =
+        userFolder.isEmpty() ? QString() : userFolder + QStringLiteral("backups");
+    std::vector<stores::RegistryBackupFile> files;
+    if (!folder.isEmpty()) {
+        // Listing prunes nothing, so how many the settings keep does not matter here.
+        files = stores::RegistryBackups(folder, 1).List();
+    }
+    if (form == ListingForm::Names) {
+        std::vector<QStringList> names;
+        for (const stores::RegistryBackupFile& file : files) {
+            names.push_back({file.name});
+        }
+        writeNames(io.out, names);
+        return kExitDone;
+    }
     HeadlessDialogs dialogs(io.err);
     stores::THistorybaseDM history(dialogs);
     std::map<QString, stores::HistoryRow> entries;
-    if (history.ConnectToFilename(session->userFile(kHistoryFileName))) {
+    const QString historyFile = userFolder + QString::fromStdString(kHistoryFileName);
+    if (!userFolder.isEmpty() && history.ConnectReadOnly(historyFile)) {
         std::map<int64_t, const stores::HistoryRow*> rows;
         for (const stores::HistoryRow& row : history.HistoryViewRows()) {
             rows[row.ID] = &row;
@@ -109,9 +131,12 @@ int runBackups(const CliArguments& args, const CliIo& io) {
                 entries[name] = *row->second;
             }
         }
+    } else if (!userFolder.isEmpty() && QFileInfo::exists(historyFile)) {
+        io.err << "tidora-cli: the history cannot be read (" << history.LastError().toStdString()
+               << "); the backups are listed without their entries\n";
     }
     std::vector<BackupLine> lines;
-    for (stores::RegistryBackupFile& file : backups.List()) {
+    for (stores::RegistryBackupFile& file : files) {
         BackupLine line;
         line.file = std::move(file);
         count(line);
@@ -120,22 +145,22 @@ int runBackups(const CliArguments& args, const CliIo& io) {
         }
         lines.push_back(std::move(line));
     }
-    if (args.isSet(QStringLiteral("json"))) {
+    if (form == ListingForm::Json) {
         QJsonArray list;
         for (const BackupLine& line : lines) {
             list.append(lineJson(line));
         }
-        io.out << terminalJson(QJsonDocument(QJsonObject{
-            {QStringLiteral("folder"), backups.Folder()}, {QStringLiteral("backups"), list}}));
+        io.out << terminalJson(QJsonDocument(
+            QJsonObject{{QStringLiteral("folder"), folder}, {QStringLiteral("backups"), list}}));
         return kExitDone;
     }
     if (lines.empty()) {
-        io.out << "No registry backups in " << terminalText(backups.Folder()).toStdString()
-               << ".\n";
+        io.out << (folder.isEmpty()
+                       ? std::string("No registry backups.\n")
+                       : "No registry backups in " + terminalText(folder).toStdString() + ".\n");
         return kExitDone;
     }
-    io.out << "Registry backups in " << terminalText(backups.Folder()).toStdString()
-           << ", oldest first:\n";
+    io.out << "Registry backups in " << terminalText(folder).toStdString() << ", oldest first:\n";
     for (const BackupLine& line : lines) {
         io.out << terminalText(lineText(line)).toStdString() << '\n';
     }
@@ -148,16 +173,17 @@ const CliCommand& backupsCommand() {
     static const CliCommand command{
         QStringLiteral("backups"),
         QStringLiteral("list the registry backups the cleanings made"),
-        QStringLiteral("[--prefix DIR] [--json]"),
+        QStringLiteral("[--prefix DIR] [--json | --names]"),
         QStringLiteral(
             "Lists the registry backups, oldest first: before a cleaning changes the registry it\n"
             "saves everything it will delete into a .reg file in the backups folder of the user\n"
             "data folder, named by the date and time of the cleaning. Each line shows the keys\n"
             "and values in it, its size and the history entry of its cleaning. The newest 30 are\n"
             "kept (REG_BACKUPS in the ALL section of the settings). 'tidora-cli restore NAME'\n"
-            "puts one back; Wine's 'regedit /s FILE' imports the same file."),
+            "puts one back; Wine's 'regedit /s FILE' imports the same file. Reads only: it\n"
+            "writes nothing and works while Tidora runs."),
         QString(),
-        {prefixOption(), jsonOption()},
+        {prefixOption(), jsonOption(), namesOption(QStringLiteral("the NAMEs 'restore' takes"))},
         runBackups,
     };
     return command;

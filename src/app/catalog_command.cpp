@@ -10,11 +10,12 @@ namespace tidora::app {
 namespace {
 
 int runCatalog(const CliArguments& args, const CliIo& io) {
+    const ListingForm form = listingForm(args);
     const auto machine = openPrefixMachine(args.prefix(), io.err);
     if (!machine) {
         return kExitFailed;
     }
-    writeCatalogReport(*machine, io.out, args.isSet(QStringLiteral("json")));
+    writeCatalogReport(*machine, io.out, form);
     return kExitDone;
 }
 
@@ -24,7 +25,7 @@ const CliCommand& catalogCommand() {
     static const CliCommand command{
         QStringLiteral("catalog"),
         QStringLiteral("list the clean items and what each searches on this machine"),
-        QStringLiteral("[--prefix DIR] [--json]"),
+        QStringLiteral("[--prefix DIR] [--json | --names]"),
         QStringLiteral(
             "Lists the clean items Tidora offers for the machine of the prefix, with their\n"
             "class, default selection and regimes, and for each the folders or registry keys it\n"
@@ -32,7 +33,7 @@ const CliCommand& catalogCommand() {
             "item does not use (a folder that is missing, one replaced by its sub-folders).\n"
             "Changes nothing."),
         QString(),
-        {prefixOption(), jsonOption()},
+        {prefixOption(), jsonOption(), namesOption(QStringLiteral("the IDs of the items offered"))},
         runCatalog,
     };
     return command;

@@ -235,10 +235,18 @@ void writeJson(const std::vector<ItemReport>& items, std::ostream& out) {
 
 }  // namespace
 
-void writeCatalogReport(platform::Machine& machine, std::ostream& out, bool json) {
+void writeCatalogReport(platform::Machine& machine, std::ostream& out, ListingForm form) {
     catalog::SetCatalogOS(machine);
     const std::vector<ItemReport> items = defineItems(machine);
-    if (json) {
+    if (form == ListingForm::Names) {
+        std::vector<QStringList> ids;
+        for (const ItemReport& item : items) {
+            if (item.offered) {
+                ids.push_back({QString::number(item.params.ID)});
+            }
+        }
+        writeNames(out, ids);
+    } else if (form == ListingForm::Json) {
         writeJson(items, out);
     } else {
         writeText(items, out);

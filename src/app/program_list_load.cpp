@@ -9,17 +9,17 @@
 
 namespace tidora::app {
 
-std::unique_ptr<LoadedPrograms> loadPrograms(CliSession& session, std::ostream& err) {
+std::unique_ptr<LoadedPrograms> loadPrograms(platform::Machine& machine,
+                                             const QString& databaseFile, std::ostream& err) {
     auto loaded = std::make_unique<LoadedPrograms>();
     loaded->dialogs = std::make_unique<HeadlessDialogs>(err);
     loaded->db = std::make_unique<stores::TBasedata_DM>(*loaded->dialogs);
-    const QString file = session.userFile(session.env().AppFileName() + ".wcd");
-    if (!loaded->db->connectToSQLite(1, file, false)) {
+    if (!loaded->db->connectToSQLite(1, databaseFile, false)) {
         err << "tidora-cli: the working database cannot be made\n";
         return nullptr;
     }
-    loaded->list = std::make_unique<services::TUninstallClass>(session.machine(),
-                                                               loaded->db->d_UninstallParameters);
+    loaded->list =
+        std::make_unique<services::TUninstallClass>(machine, loaded->db->d_UninstallParameters);
     QEventLoop loop;
     loaded->list->OnListLoaded = [&loop] { loop.quit(); };
     QElapsedTimer timer;

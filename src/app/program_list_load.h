@@ -6,8 +6,8 @@
 #include <memory>
 #include <ostream>
 
-#include "app/cli_session.h"
 #include "app/headless_dialogs.h"
+#include "platform/machine.h"
 #include "services/uninstall_class.h"
 #include "stores/working_database.h"
 
@@ -22,8 +22,11 @@ struct LoadedPrograms {
     double seconds = 0;  // how long reading the list took
 };
 
-// Null, with a line on err, when the working database cannot be made.
-std::unique_ptr<LoadedPrograms> loadPrograms(CliSession& session, std::ostream& err);
+// The programs of the machine read into a working database made anew at databaseFile
+// (stores::kInMemoryDatabase for one that leaves nothing on disk). Null, with a line on err, when
+// it cannot be made.
+std::unique_ptr<LoadedPrograms> loadPrograms(platform::Machine& machine,
+                                             const QString& databaseFile, std::ostream& err);
 
 // What the command line takes as a program's KEY: its uninstall subkey's name, or the whole
 // registry path when another listed program has a subkey of the same name.

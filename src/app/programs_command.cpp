@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include "app/cli_commands.h"
+#include "app/cli_session.h"
+#include "app/listing_form.h"
 #include "app/program_list_load.h"
 #include "app/terminal_text.h"
 #include "diagnostics/date_time.h"
@@ -25,18 +27,28 @@ QString installedIso(const stores::ProgramRow& row) {
 }
 
 int runPrograms(const CliArguments& args, const CliIo& io) {
-    // The working database is made anew, which a running Tidora would lose.
-    const std::unique_ptr<CliSession> session =
-        CliSession::open(args.prefix(), io.programPath, true, io.err);
-    if (!session) {
+    const ListingForm form = listingForm(args);
+    const auto machine = openPrefixMachine(args.prefix(), io.err);
+    if (!machine) {
         return kExitFailed;
     }
-    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(*session, io.err);
+    // A list only reads: its working database stays in memory, so nothing is written, no lock is
+    // taken and Tidora may be running meanwhile.
+    const std::unique_ptr<LoadedPrograms> programs =
+        loadPrograms(*machine, stores::kInMemoryDatabase, io.err);
     if (!programs) {
         return kExitFailed;
     }
     const std::vector<stores::ProgramRow> rows = programs->db->ProgramsView().rows;
-    if (args.isSet(QStringLiteral("json"))) {
+    if (form == ListingForm::Names) {
+        std::vector<QStringList> keys;
+        for (const stores::ProgramRow& r : rows) {
+            keys.push_back({programKey(*programs, r.ProgID)});
+        }
+        writeNames(io.out, keys);
+        return kExitDone;
+    }
+    if (form == ListingForm::Json) {
         QJsonArray list;
         for (const stores::ProgramRow& r : rows) {
             const auto source = programs->list->Source(static_cast<int32_t>(r.ProgID));
@@ -84,14 +96,15 @@ const CliCommand& programsCommand() {
     static const CliCommand command{
         QStringLiteral("programs"),
         QStringLiteral("list the installed programs"),
-        QStringLiteral("[--prefix DIR] [--json]"),
+        QStringLiteral("[--prefix DIR] [--json | --names]"),
         QStringLiteral(
             "Lists the programs of the uninstall keys (64- and 32-bit of the machine, and the\n"
             "user's) with version, publisher, size, install date and whether the icon is the\n"
             "program's own. The first column is the KEY that 'uninstall' takes. --json adds the\n"
-            "uninstall commands and each icon as a 32 x 32 PNG picture (base64)."),
+            "uninstall commands and each icon as a 32 x 32 PNG picture (base64). Reads only:\n"
+            "it writes nothing and works while Tidora runs."),
         QString(),
-        {prefixOption(), jsonOption()},
+        {prefixOption(), jsonOption(), namesOption(QStringLiteral("the KEYs 'uninstall' takes"))},
         runPrograms,
     };
     return command;

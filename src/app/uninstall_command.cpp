@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/cli_commands.h"
+#include "app/cli_session.h"
 #include "app/interrupt_guard.h"
 #include "app/program_list_load.h"
 #include "app/terminal_text.h"
@@ -75,7 +76,8 @@ int runUninstall(const CliArguments& args, const CliIo& io) {
     if (!session) {
         return kExitFailed;
     }
-    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(*session, io.err);
+    const std::unique_ptr<LoadedPrograms> programs = loadPrograms(
+        session->machine(), session->userFile(session->env().AppFileName() + ".wcd"), io.err);
     if (!programs) {
         return kExitFailed;
     }

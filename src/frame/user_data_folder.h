@@ -17,4 +17,10 @@ inline constexpr const char* kAppFileName = "tidora";
 // ("C:\users\anna\AppData\Roaming\tidora\"). Empty when the machine has no such folder.
 std::string userDataFolder(const platform::Machine& machine);
 
+// Where this process reads the user data folder without creating or changing anything, with a
+// trailing slash. Empty when the machine has none, or when a symbolic link stands in its place:
+// the program moves such a link aside before it keeps anything there, so nothing it leads to is
+// the program's.
+std::string readableUserDataFolder(const platform::Machine& machine);
+
 }  // namespace tidora::frame

@@ -211,6 +211,26 @@ bool THistorybaseDM::ConnectToFilename(const QString& cFilename) {
     return FConnected;
 }
 
+bool THistorybaseDM::ConnectReadOnly(const QString& cFilename) {
+    disconnect();
+    FFilename = cFilename;
+    lastError_.clear();
+    if (cFilename.isEmpty()) {
+        lastError_ = QStringLiteral("no history file name");
+        return false;
+    }
+    try {
+        FDConnectionH.openReadOnly(cFilename);
+        readView();
+        FConnected = true;
+    } catch (const SqliteError& error) {
+        disconnect();
+        lastError_ = error.message();
+        traceError("ConnectReadOnly", lastError_);
+    }
+    return FConnected;
+}
+
 void THistorybaseDM::readView() {
     std::vector<HistoryRow> rows;
     SqliteStatement stmt =

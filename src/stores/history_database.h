@@ -44,6 +44,10 @@ public:
     // its place. Any other failure (a locked or unreadable file, say) is shown and gives false
     // with the file left as it was.
     bool ConnectToFilename(const QString& cFilename);
+    // Opens an existing history for reading only, as a listing does while Tidora may be writing
+    // it: nothing is created, repaired or moved aside, and nothing is shown. False, with
+    // LastError, when the file is missing or cannot be read as a history.
+    bool ConnectReadOnly(const QString& cFilename);
     // Re-reads the history view; false when not connected or when reading failed (shown).
     bool ReConnectBase();
     // Largest (true) or smallest (false) ID of History_T, 0 when it is empty; -1 when not

@@ -65,6 +65,14 @@ SqliteDb::~SqliteDb() {
 }
 
 void SqliteDb::open(const QString& path) {
+    openWith(path, false);
+}
+
+void SqliteDb::openReadOnly(const QString& path) {
+    openWith(path, true);
+}
+
+void SqliteDb::openWith(const QString& path, bool readOnly) {
     close();
     std::string file = QFile::encodeName(path).toStdString();
     const bool onDisk = !path.isEmpty() && !path.startsWith(u':');
@@ -80,15 +88,17 @@ void SqliteDb::open(const QString& path) {
         }
         // SQLite gives its journal files the database's owner; the database itself takes its
         // folder's, so that a run as root leaves a prefix's user folder to its user.
-        if (const platform::OpResult created = platform::createOwnedFile(file); !created) {
-            throw SqliteError(SQLITE_CANTOPEN, QString::fromStdString(created.error()));
+        if (!readOnly) {
+            if (const platform::OpResult created = platform::createOwnedFile(file); !created) {
+                throw SqliteError(SQLITE_CANTOPEN, QString::fromStdString(created.error()));
+            }
         }
     }
+    // Read-only, SQLite creates nothing: neither the file nor a journal.
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(
-        file.c_str(), &db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW,
-        nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                   mode | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
         const QString message = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))

@@ -27,6 +27,9 @@ public:
 
     // Opens (creating when missing) the file at a host path, closing what was open before.
     void open(const QString& path);
+    // Opens an existing file for reading only: nothing is created or written, a missing file
+    // fails.
+    void openReadOnly(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
@@ -39,6 +42,7 @@ public:
 private:
     friend class SqliteStatement;
 
+    void openWith(const QString& path, bool readOnly);
     void requireOpen() const;
     [[noreturn]] void fail(int rc) const;
     void giveBack(sqlite3_stmt* stmt, std::string sql) noexcept;

@@ -43,6 +43,9 @@ const char* const kSideFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
 // The side files go too, also when the file itself is missing: they belong to the old file, and
 // one left behind would be taken for the new file's own.
 bool deleteDatabaseFiles(const QString& path) {
+    if (path == kInMemoryDatabase) {
+        return true;
+    }
     for (const char* suffix : kSideFileSuffixes) {
         std::error_code error;
         fs::remove(hostPath(path + QLatin1StringView(suffix)), error);
@@ -175,7 +178,7 @@ bool TBasedata_DM::connectToSQLite(int32_t connRg, const QString& aFName, bool A
         result = true;
         createNew = true;
     } else {
-        createNew = !pathExists(aFName);
+        createNew = aFName == kInMemoryDatabase || !pathExists(aFName);
     }
     if (dataRegime != 0) {
         return result;

@@ -40,6 +40,10 @@
 
 namespace tidora::stores {
 
+// The name under which connectToSQLite keeps the working database in memory only, for a run that
+// must leave nothing on disk.
+inline const QString kInMemoryDatabase = QStringLiteral(":memory:");
+
 // Loads (sets aValue to the value stored under aname in configuration aConfigNum, or to aDefVal)
 // or saves (stores aValue under aname) one item setting.
 using TOnItemsRecord = std::function<void(int32_t aConfigNum, const QString& aname, QString& aValue,
@@ -57,7 +61,7 @@ public:
 
     // connRg 1 deletes the file with its side files first (false, creating nothing, when that
     // fails) and creates the tables; otherwise they are created only for a new file. Failures to
-    // connect or create are shown to the user and give false.
+    // connect or create are shown to the user and give false. kInMemoryDatabase touches no file.
     bool connectToSQLite(int32_t connRg, const QString& aFName, bool AfterCloseFlag);
     // Opens the connection when closed; with aRregime >= 1 also the files and registry views.
     bool ReconnectToBase(int32_t aRregime);

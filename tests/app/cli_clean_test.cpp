@@ -140,7 +140,7 @@ TEST(CliClean, HelpAndVersion) {
         {"-h", "usage: tidora-cli COMMAND [OPTIONS]\n"},
         {"--version", "tidora-cli 0."},
         {"machine --help", "usage: tidora-cli machine [--prefix DIR]\n"},
-        {"catalog -h", "usage: tidora-cli catalog [--prefix DIR] [--json]\n"},
+        {"catalog -h", "usage: tidora-cli catalog [--prefix DIR] [--json | --names]\n"},
         {"analyze --help", "usage: tidora-cli analyze [--prefix DIR] [--regime N | --items"},
         {"analyze --regime 9 --frobnicate -h", "usage: tidora-cli analyze "},
         {"clean --items 11 --help", "usage: tidora-cli clean [--prefix DIR] [--regime N"},

@@ -86,7 +86,8 @@ expect "tidora-cli schedule " $'set\non\noff\nremove'
 expect "tidora-cli schedule set --at 01:30 --every 6 --regime " $'1\n2\n3\n4'
 expect "tidora-cli schedule set --at 01:30 " ""
 expect "tidora-cli analyze --regime " $'1\n2\n3\n4'
-expect "tidora-cli machine --prefix s" "sub"
+# Folders come with their slash, the way Tab types them.
+expect "tidora-cli machine --prefix s" "sub/"
 # Item IDs: offered ones only, the list's last one completed, none twice.
 expect "tidora-cli analyze --prefix $prefix --items " "$offered_ids"
 expect "tidora-cli clean --prefix $prefix --items=" "$offered_ids"
@@ -95,10 +96,10 @@ expect "tidora-cli clean --prefix $prefix --items $first,1" \
     "$(grep '^1' <<<"$offered_ids" | grep -vx "$first" | sed "s/^/$first,/")"
 # Backup names for restore, with the .reg files (and folders) beside them; from --prefix, from
 # --prefix=, from ~, from $WINEPREFIX.
-expect "tidora-cli restore --prefix $prefix " "$backups"$'\nsaved.reg\nsub'
-expect "tidora-cli restore --prefix=$prefix " "$backups"$'\nsaved.reg\nsub'
-HOME=$work expect "tidora-cli restore --prefix ~/prefix " "$backups"$'\nsaved.reg\nsub'
-WINEPREFIX=$prefix expect "tidora-cli restore " "$backups"$'\nsaved.reg\nsub'
+expect "tidora-cli restore --prefix $prefix " "$backups"$'\nsaved.reg\nsub/'
+expect "tidora-cli restore --prefix=$prefix " "$backups"$'\nsaved.reg\nsub/'
+HOME=$work expect "tidora-cli restore --prefix ~/prefix " "$backups"$'\nsaved.reg\nsub/'
+WINEPREFIX=$prefix expect "tidora-cli restore " "$backups"$'\nsaved.reg\nsub/'
 expect "tidora-cli restore $(head -n1 <<<"$backups") --prefix $prefix " ""
 expect "tidora-cli uninstall --prefix $prefix " "$keys"
 expect "tidora-cli uninstall --prefix $prefix {" "$(grep '^{' <<<"$keys")"
@@ -106,7 +107,7 @@ expect "tidora-cli autorun --prefix $prefix " $'off\non'
 expect "tidora-cli autorun off --prefix $prefix " "$on_names"
 expect "tidora-cli autorun --prefix $prefix on " "$off_names"
 # Nothing from a prefix that is not there.
-expect "tidora-cli restore --prefix $work/none " $'saved.reg\nsub'
+expect "tidora-cli restore --prefix $work/none " $'saved.reg\nsub/'
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,16 @@ inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true,
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The tool with exactly these arguments, no shell between, for words a shell would change.
+inline CliRun runCliWith(const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(TIDORA_CLI_PATH), arguments);
+    tool.waitForFinished(-1);
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            tool.readAll().toStdString()};
 }
 
 // The tool on a fixture prefix. It keeps its settings and working database in the prefix's user

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "fixtures/prefix_builder.h"
 #include "fixtures/sqlite_probe.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/tree_snapshot.h"
 #include "platform/reg_types.h"
 #include "stores/sqlite_db.h"
 
@@ -24,23 +24,6 @@ namespace fs = std::filesystem;
 using platform::RegValue;
 
 const std::string kRun = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-// Every file below the folder with its bytes (a link as "-> target"), to see that nothing there
-// changed.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_symlink()) {
-            files[name] = "-> " + fs::read_symlink(entry.path()).string();
-        } else if (entry.is_regular_file()) {
-            files[name] = testing::readFile(entry.path().string());
-        } else {
-            files[name] = "folder";
-        }
-    }
-    return files;
-}
 
 // The links a run moved aside in the folder: "<name>.damaged-..." entries (with a side file's
 // suffix after it) that are links.
@@ -117,11 +100,11 @@ TEST_F(CliUserFolderLinks, LinksInTheUserFolderAreMovedAsideAndNothingOutsideCha
         fs::remove_all(userFolder());
         fs::create_directories(userFolder());
         fs::create_symlink(outside / c.target, userFolder() / c.name);
-        const auto before = snapshot(outside);
+        const auto before = testing::treeSnapshot(outside);
 
         const CliRun done = run(c.command);
         EXPECT_EQ(done.exitCode, 0) << done.out;
-        EXPECT_EQ(snapshot(outside), before);
+        EXPECT_EQ(testing::treeSnapshot(outside), before);
         EXPECT_EQ(linksAside(userFolder()), 1);
         EXPECT_FALSE(fs::is_symlink(userFolder() / c.name));
         const bool cleaned = std::string(c.command) != "history";
@@ -140,11 +123,11 @@ TEST_F(CliUserFolderLinks, LinksInTheUserFolderAreMovedAsideAndNothingOutsideCha
 TEST_F(CliUserFolderLinks, ALinkInPlaceOfTheUserFolderIsMovedAside) {
     fs::create_directories(userFolder().parent_path());
     fs::create_symlink(outside, userFolder());
-    const auto before = snapshot(outside);
+    const auto before = testing::treeSnapshot(outside);
 
     const CliRun done = run("clean --regime 3");
     EXPECT_EQ(done.exitCode, 0) << done.out;
-    EXPECT_EQ(snapshot(outside), before);
+    EXPECT_EQ(testing::treeSnapshot(outside), before);
     EXPECT_FALSE(fs::is_symlink(userFolder()));
     EXPECT_TRUE(fs::is_regular_file(userFolder() / "hist11.wch"));
     EXPECT_EQ(linksAside(userFolder().parent_path()), 1);

@@ -451,6 +451,35 @@ TEST_F(HistoryDatabase, AFileThatCannotBeReadIsLeftAsItWas) {
     }
 }
 
+// Read only, a history is read as it is and nothing is made, repaired or written: a missing file
+// stays missing, a damaged one stays as it is, no journal appears and nothing is shown.
+TEST_F(HistoryDatabase, ReadOnlyNothingIsMadeOrRepaired) {
+    EXPECT_FALSE(history.ConnectReadOnly(qpath()));
+    EXPECT_FALSE(fs::exists(path()));
+    {
+        THistorybaseDM earlier(dialogs);
+        ASSERT_TRUE(earlier.ConnectToFilename(qpath()));
+        ASSERT_EQ(earlier.AddNewLine(entry(1)), 1);
+    }
+    const std::string stored = testing::readFile(path());
+    ASSERT_TRUE(history.ConnectReadOnly(qpath()));
+    ASSERT_EQ(history.HistoryViewRows().size(), 1u);
+    EXPECT_EQ(history.HistoryViewRows()[0].ID, 1);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(history.AddNewLine(entry(2)), -1);
+    EXPECT_EQ(testing::readFile(path()), stored);
+
+    const std::string damaged(600, 'x');
+    testing::writeFile(path(), damaged);
+    dialogs.errors.clear();
+    EXPECT_FALSE(history.ConnectReadOnly(qpath()));
+    EXPECT_FALSE(history.LastError().isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(testing::readFile(path()), damaged);
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_FALSE(fs::exists(path() + "-journal"));
+}
+
 TEST_F(HistoryDatabase, AFolderUnderTheNameIsNoHistoryAndStays) {
     fs::create_directories(path() + "/inside");
     EXPECT_FALSE(history.ConnectToFilename(qpath()));
