@@ -133,7 +133,7 @@ TEST_F(CliFullDisk, AWriteThatFindsTheDiskFullFailsTheRunWithItsReason) {
                 break;
         }
         const bool json = c.exitCode == 0;
-        const testing::ScriptRun run = testing::runWithPrivateMounts(
+        const testing::ShellRun run = testing::runWithPrivateMounts(
             setup,
             cli(std::string(c.command) + (json ? " --json" : "")) + (json ? " 2>/dev/null" : ""));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
@@ -148,8 +148,7 @@ TEST_F(CliFullDisk, AWriteThatFindsTheDiskFullFailsTheRunWithItsReason) {
             EXPECT_EQ(run.out.find("Отличное"), std::string::npos) << run.out;
         }
         if (json) {
-            const QJsonObject analysis =
-                parseJson(CliRun{run.exitCode, run.out}).value("analysis").toObject();
+            const QJsonObject analysis = parseJson(run).value("analysis").toObject();
             EXPECT_EQ(analysis.value("files").toInt(), wholeFiles);
             EXPECT_EQ(analysis.value("registry").toInt(), wholeRegistry);
         }
@@ -172,7 +171,7 @@ TEST_F(CliFullDisk, ALockThatCannotBeMadeIsSaidSoWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         freshPrefix();
-        const testing::ScriptRun run =
+        const testing::ShellRun run =
             testing::runWithPrivateMounts({c.setup}, cli("analyze --regime 1"));
         EXPECT_EQ(run.exitCode, 1) << run.out;
         // The folder as the tool reaches it, through the prefix's drive C:.

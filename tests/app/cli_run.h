@@ -3,44 +3,29 @@
 
 #pragma once
 
-#include <sys/wait.h>
-
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/shell_run.h"
+
 namespace tidora::app {
 
-struct CliRun {
-    int exitCode;
-    std::string out;  // standard output and, unless left out, error together
-};
+// Standard output and, unless left out, error together.
+using CliRun = testing::ShellRun;
 
 // environment, when given, starts the shell's command line: "env NAME=value ".
 inline CliRun runCli(const std::string& arguments, bool withErrorOutput = true,
                      const std::string& environment = {}) {
-    const std::string command = environment + TIDORA_CLI_PATH + " " + arguments +
-                                (withErrorOutput ? " 2>&1" : " 2>/dev/null");
-    CliRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    while (const size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
-        run.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::runShell(environment + TIDORA_CLI_PATH + " " + arguments +
+                             (withErrorOutput ? " 2>&1" : " 2>/dev/null"));
 }
 
 // The tool with exactly these arguments, no shell between, for words a shell would change.

@@ -68,22 +68,24 @@ long processNamed(const std::string& text) {
 class CliServicesOnRealWine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!winPrograms().empty() && testing::RealWinePrefix::wineInstalled()) {
+        if (!testing::RealWinePrefix::windowsProgramsDir().empty() &&
+            testing::RealWinePrefix::wineInstalled()) {
             wine_ = std::make_unique<testing::RealWinePrefix>();
             booted_ = wine_->init();
             // Where a user would have downloaded the programs.
             std::filesystem::create_directories(unixPath("setup"));
             for (const char* program :
                  {"test_setup.exe", "test_uninst.exe", "test_app.exe", "test_marker.exe"}) {
-                std::filesystem::copy_file(winPrograms() + "/" + program,
-                                           unixPath("setup/") + program);
+                std::filesystem::copy_file(
+                    testing::RealWinePrefix::windowsProgramsDir() + "/" + program,
+                    unixPath("setup/") + program);
             }
         }
     }
     static void TearDownTestSuite() { wine_.reset(); }
 
     void SetUp() override {
-        if (winPrograms().empty()) {
+        if (testing::RealWinePrefix::windowsProgramsDir().empty()) {
             GTEST_SKIP() << "mingw-w64 is not installed (apt-get install gcc-mingw-w64-x86-64 "
                             "binutils-mingw-w64-x86-64); skipped";
         }
@@ -98,13 +100,6 @@ protected:
         }
     }
 
-    static std::string winPrograms() {
-#ifdef TIDORA_WINPROGS_DIR
-        return TIDORA_WINPROGS_DIR;
-#else
-        return {};
-#endif
-    }
     // A path below drive_c.
     static std::string unixPath(const std::string& relative) {
         return wine_->dir() + "/drive_c/" + relative;
@@ -394,7 +389,8 @@ TEST_F(CliServicesOnRealWine, OnlyWindowsProgramsRunAsUninstallers) {
 TEST_F(CliServicesOnRealWine, TheFileWineOpensIsTheOneCheckedAndARelativePrefixWorks) {
     const testing::TempDir host;
     const std::string script = "#!/bin/sh\ntouch '" + host / "ran" + "'\n";
-    const std::string marker = testing::readFile(winPrograms() + "/test_marker.exe");
+    const std::string marker =
+        testing::readFile(testing::RealWinePrefix::windowsProgramsDir() + "/test_marker.exe");
     const std::pair<const char*, const std::string&> files[] = {
         {"trail/dot.exe.", marker},  {"trail/dot.exe", script}, {"trail/dir./x.exe", marker},
         {"trail/dir/x.exe", script}, {"trail/ok.exe.", script}, {"trail/ok.exe", marker},

@@ -32,20 +32,22 @@ const std::string kUninstall32Below =
 class UninstallOnRealWine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!winPrograms().empty() && testing::RealWinePrefix::wineInstalled()) {
+        if (!testing::RealWinePrefix::windowsProgramsDir().empty() &&
+            testing::RealWinePrefix::wineInstalled()) {
             wine_ = std::make_unique<testing::RealWinePrefix>();
             booted_ = wine_->init();
             std::filesystem::create_directories(unixPath("setup"));
             for (const char* program : {"test_setup.exe", "test_uninst.exe", "test_app.exe"}) {
-                std::filesystem::copy_file(winPrograms() + "/" + program,
-                                           unixPath("setup/") + program);
+                std::filesystem::copy_file(
+                    testing::RealWinePrefix::windowsProgramsDir() + "/" + program,
+                    unixPath("setup/") + program);
             }
         }
     }
     static void TearDownTestSuite() { wine_.reset(); }
 
     void SetUp() override {
-        if (winPrograms().empty()) {
+        if (testing::RealWinePrefix::windowsProgramsDir().empty()) {
             GTEST_SKIP() << "mingw-w64 is not installed; skipped";
         }
         if (!wine_) {
@@ -66,13 +68,6 @@ protected:
         }
     }
 
-    static std::string winPrograms() {
-#ifdef TIDORA_WINPROGS_DIR
-        return TIDORA_WINPROGS_DIR;
-#else
-        return {};
-#endif
-    }
     static std::string unixPath(const std::string& relative) {
         return wine_->dir() + "/drive_c/" + relative;
     }

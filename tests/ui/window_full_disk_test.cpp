@@ -48,8 +48,8 @@ protected:
                shellQuoted(b.prefixDir());
     }
     // The window's run, with what it printed.
-    ::tidora::testing::ScriptRun window(const std::vector<std::string>& setup,
-                                        const char* run = "analyze") const {
+    ::tidora::testing::ShellRun window(const std::vector<std::string>& setup,
+                                       const char* run = "analyze") const {
         std::string env = "env TIDORA_TEST_RUN=" + std::string(run);
         for (const auto& [name, folder] : {std::pair{"HOME", "home"},
                                            {"XDG_DATA_HOME", "data"},
@@ -80,7 +80,7 @@ TEST_F(WindowFullDisk, AnAnalysisTheDiskCannotHoldSaysWhyAndGivesNoIndex) {
         if (full) {
             setup.push_back(::tidora::testing::fillUntilFree(userFolder(), 104));
         }
-        const ::tidora::testing::ScriptRun run = window(setup);
+        const ::tidora::testing::ShellRun run = window(setup);
         ASSERT_EQ(run.exitCode, 0) << run.out;
         EXPECT_NE(run.out.find("result\t"), std::string::npos) << run.out;
         // The message the worker shows of a failed analysis, and the reason after it.
@@ -100,7 +100,7 @@ TEST_F(WindowFullDisk, ALockThatCannotBeMadeIsSaidSo) {
     if (const auto why = ::tidora::testing::privateMountsUnavailable()) {
         GTEST_SKIP() << *why;
     }
-    const ::tidora::testing::ScriptRun run =
+    const ::tidora::testing::ShellRun run =
         window({::tidora::testing::readOnlyTmpfs(userFolder())});
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("message\tНе удалось создать файл блокировки " + b.prefixDir() +
