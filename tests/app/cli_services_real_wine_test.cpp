@@ -26,9 +26,9 @@
 
 #include "app/cli_run.h"
 #include "fixtures/icon_bytes.h"
-#include "fixtures/real_wine_prefix.h"
 #include "fixtures/sqlite_probe.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/test_programs_on_real_wine.h"
 #include "platform/winepfx/wine_prefix_machine.h"
 
 namespace tidora::app {
@@ -65,44 +65,12 @@ long processNamed(const std::string& text) {
     return std::regex_search(text, m, std::regex("\\(process ([0-9]+)\\)")) ? std::stol(m[1]) : 0;
 }
 
-class CliServicesOnRealWine : public ::testing::Test {
+class CliServicesOnRealWine : public testing::TestProgramsOnRealWine {
 protected:
-    static void SetUpTestSuite() {
-        if (!testing::RealWinePrefix::windowsProgramsDir().empty() &&
-            testing::RealWinePrefix::wineInstalled()) {
-            wine_ = std::make_unique<testing::RealWinePrefix>();
-            booted_ = wine_->init();
-            // Where a user would have downloaded the programs.
-            std::filesystem::create_directories(unixPath("setup"));
-            for (const char* program :
-                 {"test_setup.exe", "test_uninst.exe", "test_app.exe", "test_marker.exe"}) {
-                std::filesystem::copy_file(
-                    testing::RealWinePrefix::windowsProgramsDir() + "/" + program,
-                    unixPath("setup/") + program);
-            }
-        }
-    }
-    static void TearDownTestSuite() { wine_.reset(); }
-
-    void SetUp() override {
-        if (testing::RealWinePrefix::windowsProgramsDir().empty()) {
-            GTEST_SKIP() << "mingw-w64 is not installed (apt-get install gcc-mingw-w64-x86-64 "
-                            "binutils-mingw-w64-x86-64); skipped";
-        }
-        if (!wine_) {
-            GTEST_SKIP() << "Wine is not installed (apt-get install wine wine64); skipped";
-        }
-        ASSERT_TRUE(booted_) << "wineboot --init failed";
-    }
     void TearDown() override {
         if (wine_) {
             wine_->run("wineserver -w");
         }
-    }
-
-    // A path below drive_c.
-    static std::string unixPath(const std::string& relative) {
-        return wine_->dir() + "/drive_c/" + relative;
     }
     static CliRun cli(const std::string& arguments) {
         return runCli(arguments + " --prefix '" + wine_->dir() + "'", true, wine_->environment());
@@ -212,9 +180,6 @@ protected:
         }
         return -1;
     }
-
-    static inline std::unique_ptr<testing::RealWinePrefix> wine_;
-    static inline bool booted_ = false;
 };
 
 TEST_F(CliServicesOnRealWine, InstalledProgramIsListedAndLeavesOnlyWithItsUninstallKey) {

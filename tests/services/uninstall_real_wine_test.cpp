@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fixtures/qstring_print.h"
-#include "fixtures/real_wine_prefix.h"
+#include "fixtures/test_programs_on_real_wine.h"
 #include "platform/winepfx/wine_prefix_machine.h"
 #include "services/services_fixture.h"
 #include "services/uninstall_class.h"
@@ -29,47 +29,11 @@ const std::string kUninstallBelow = "Software\\Microsoft\\Windows\\CurrentVersio
 const std::string kUninstall32Below =
     "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-class UninstallOnRealWine : public ::testing::Test {
+class UninstallOnRealWine : public testing::TestProgramsOnRealWine {
 protected:
-    static void SetUpTestSuite() {
-        if (!testing::RealWinePrefix::windowsProgramsDir().empty() &&
-            testing::RealWinePrefix::wineInstalled()) {
-            wine_ = std::make_unique<testing::RealWinePrefix>();
-            booted_ = wine_->init();
-            std::filesystem::create_directories(unixPath("setup"));
-            for (const char* program : {"test_setup.exe", "test_uninst.exe", "test_app.exe"}) {
-                std::filesystem::copy_file(
-                    testing::RealWinePrefix::windowsProgramsDir() + "/" + program,
-                    unixPath("setup/") + program);
-            }
-        }
-    }
-    static void TearDownTestSuite() { wine_.reset(); }
-
     void SetUp() override {
-        if (testing::RealWinePrefix::windowsProgramsDir().empty()) {
-            GTEST_SKIP() << "mingw-w64 is not installed; skipped";
-        }
-        if (!wine_) {
-            GTEST_SKIP() << "Wine is not installed (apt-get install wine wine64); skipped";
-        }
-        ASSERT_TRUE(booted_) << "wineboot --init failed";
+        testing::TestProgramsOnRealWine::SetUp();
         testing::ensureCoreApplication();
-        // The uninstallers and the registry's tools run under wine as this process starts them.
-        setenv("HOME", (home_ / "").c_str(), 1);
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        setenv("WINEDEBUG", "-all", 1);
-        std::filesystem::remove_all(unixPath("markers"));
-    }
-    void TearDown() override {
-        if (wine_) {
-            wine_->run("wineserver -k");
-            wine_->run("wineserver -w");
-        }
-    }
-
-    static std::string unixPath(const std::string& relative) {
-        return wine_->dir() + "/drive_c/" + relative;
     }
     static std::unique_ptr<platform::winepfx::WinePrefixMachine> openPrefix() {
         std::string error;
@@ -82,10 +46,6 @@ protected:
         wine_->startInBackground("wine 'C:\\setup\\test_uninst.exe' /hang");
         ASSERT_TRUE(runUntil([] { return std::filesystem::exists(unixPath("markers/hanging")); }));
     }
-
-    static inline std::unique_ptr<testing::RealWinePrefix> wine_;
-    static inline bool booted_ = false;
-    testing::TempDir home_;
 };
 
 // Each removal is told at once by asking Wine, also for a key of the 32-bit view, of the user, or

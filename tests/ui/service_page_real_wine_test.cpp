@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/real_wine_prefix.h"
+#include "fixtures/test_programs_on_real_wine.h"
 #include "platform/winepfx/wine_prefix_machine.h"
 #include "ui/grids/grid_view.h"
 #include "ui/main_window/services/programs_model.h"
@@ -51,47 +51,8 @@ protected:
     }
 };
 
-class ServicePageOnRealWine : public ::testing::Test {
+class ServicePageOnRealWine : public ::tidora::testing::TestProgramsOnRealWine {
 protected:
-    static void SetUpTestSuite() {
-        if (!::tidora::testing::RealWinePrefix::windowsProgramsDir().empty() &&
-            ::tidora::testing::RealWinePrefix::wineInstalled()) {
-            wine_ = std::make_unique<::tidora::testing::RealWinePrefix>();
-            booted_ = wine_->init();
-            std::filesystem::create_directories(unixPath("setup"));
-            for (const char* program : {"test_setup.exe", "test_uninst.exe", "test_app.exe"}) {
-                std::filesystem::copy_file(
-                    ::tidora::testing::RealWinePrefix::windowsProgramsDir() + "/" + program,
-                    unixPath("setup/") + program);
-            }
-        }
-    }
-    static void TearDownTestSuite() { wine_.reset(); }
-
-    void SetUp() override {
-        if (::tidora::testing::RealWinePrefix::windowsProgramsDir().empty()) {
-            GTEST_SKIP() << "mingw-w64 is not installed; skipped";
-        }
-        if (!wine_) {
-            GTEST_SKIP() << "Wine is not installed (apt-get install wine wine64); skipped";
-        }
-        ASSERT_TRUE(booted_) << "wineboot --init failed";
-        // The uninstallers run under wine as this process starts them.
-        setenv("HOME", (home_ / "").c_str(), 1);
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-        setenv("WINEDEBUG", "-all", 1);
-        std::filesystem::remove_all(unixPath("markers"));
-    }
-    void TearDown() override {
-        if (wine_) {
-            wine_->run("wineserver -k");
-            wine_->run("wineserver -w");
-        }
-    }
-
-    static std::string unixPath(const std::string& relative) {
-        return wine_->dir() + "/drive_c/" + relative;
-    }
     static void install() {
         ASSERT_EQ(wine_->run("wine 'C:\\setup\\test_setup.exe'"), 0);
         ASSERT_EQ(wine_->run("wineserver -w"), 0);
@@ -186,9 +147,6 @@ protected:
                 "C:\\windows\\system32\\reg.exe delete \"HKLM\\" + key + "\" /f /reg:64")));
     }
 
-    static inline std::unique_ptr<::tidora::testing::RealWinePrefix> wine_;
-    static inline bool booted_ = false;
-    ::tidora::testing::TempDir home_;
     ServicePage* page_ = nullptr;
 };
 
