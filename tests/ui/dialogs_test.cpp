@@ -181,12 +181,6 @@ TEST(WindowDialogs, AWithdrawnQuestionClosesWithItsCautiousAnswer) {
 // Enter, the keypad's Enter and Space press the focused button of a window of the program, which
 // opens a dialog here; when the dialog closes, the focus is back on that button, in its frame.
 TEST(WindowDialogs, KeysPressTheFocusedButtonAndTheFocusReturnsToIt) {
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
-                {Qt::Key_Enter, Qt::KeypadModifier},
-                {Qt::Key_Space, Qt::NoModifier}};
     WindowDialogs dialogs;
     TCleanerRForm window;
     auto* other = new QPushButton(QStringLiteral("Другая"), window.clientPanel());
@@ -206,7 +200,7 @@ TEST(WindowDialogs, KeysPressTheFocusedButtonAndTheFocusReturnsToIt) {
         const QImage image = opener->grab().toImage();
         return image.pixelColor(image.width() / 2, 1) == frame;
     };
-    for (const auto& k : keys) {
+    for (const auto& k : testing::kButtonKeys) {
         other->setFocus(Qt::TabFocusReason);
         EXPECT_FALSE(framed());
         QTest::keyClick(other, Qt::Key_Tab);
@@ -241,13 +235,7 @@ TEST(WindowDialogs, AnErrorShowsItsWholeText) {
 
 // The focused "Отмена" of the progress dialog is pressed by Enter, the keypad's Enter and Space.
 TEST(ProgressDialog, KeysPressTheFocusedCancel) {
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
-                {Qt::Key_Enter, Qt::KeypadModifier},
-                {Qt::Key_Space, Qt::NoModifier}};
-    for (const auto& k : keys) {
+    for (const auto& k : testing::kButtonKeys) {
         TProgressCRForm dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

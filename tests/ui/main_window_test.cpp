@@ -176,13 +176,7 @@ TEST(MainWindow, EnterAndSpacePressTheFocusedButtonAndTheFocusComesBackAfterTheR
     selectOnly(clean, {11});
     QPushButton* analyze = clean.adf_AnalyzeButton();
     const QColor frame(0x1C, 0x5E, 0x51);
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
-                {Qt::Key_Enter, Qt::KeypadModifier},
-                {Qt::Key_Space, Qt::NoModifier}};
-    for (const auto& k : keys) {
+    for (const auto& k : testing::kButtonKeys) {
         SCOPED_TRACE(k.key);
         f.window->sectionButton(TDirectCRForm::kClean)->setFocus(Qt::OtherFocusReason);
         EXPECT_FALSE(showsFocusFrame(analyze, frame));

@@ -45,6 +45,15 @@ inline void PrintTo(const QSize& s, std::ostream* out) {
 
 namespace tidora::ui::testing {
 
+// The keys that press the focused button: Enter, the keypad's Enter and Space.
+struct ButtonKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+inline constexpr ButtonKey kButtonKeys[] = {{Qt::Key_Return, Qt::NoModifier},
+                                            {Qt::Key_Enter, Qt::KeypadModifier},
+                                            {Qt::Key_Space, Qt::NoModifier}};
+
 // The controls of a window a user operates or reads (buttons, lists, grids, bars, text areas)
 // that a screen reader would find without a name.
 inline QStringList unnamedControls(QWidget& root) {
